@@ -1,0 +1,178 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/scancodes.h"
+
+namespace app {
+
+namespace {
+
+// One frame of the 400-line modes: 800 x 449 dots of the 25.175 MHz clock.
+constexpr uint64_t kFrameDots = 800 * 449;
+constexpr uint64_t kDotClock = 25175000;
+constexpr host::Time kKeyHold = 100 * host::kMillisecond;
+
+std::optional<uint64_t> ParseUnsigned(const std::string& text) {
+  uint64_t value = 0;
+  int base = 10;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    begin += 2;
+  }
+  const auto [ptr, ec] = std::from_chars(begin, end, value, base);
+  if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
+  return value;
+}
+
+bool ParseFrameRanges(const std::string& text, Options* options) {
+  if (text == "all") return true;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
+                                                                             : comma - start);
+    const size_t dash = item.find('-');
+    const auto first = ParseUnsigned(item.substr(0, dash));
+    const auto last = dash == std::string::npos ? first : ParseUnsigned(item.substr(dash + 1));
+    if (!first || !last || *last < *first) return false;
+    options->frameRanges.emplace_back(*first, *last);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<host::Time> ParseWhen(const std::string& text) {
+  auto number = [&](size_t suffix) -> std::optional<double> {
+    const std::string digits = text.substr(0, text.size() - suffix);
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.empty() ||
+        !(value >= 0) || value > 1e7) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  if (text.size() > 2 && text.ends_with("ms")) {
+    if (auto v = number(2)) return host::Time(std::llround(*v * 1e9));
+  } else if (text.size() > 1 && text.ends_with("s")) {
+    if (auto v = number(1)) return host::Time(std::llround(*v * 1e12));
+  } else if (text.size() > 1 && text.ends_with("f")) {
+    if (auto v = ParseUnsigned(text.substr(0, text.size() - 1))) {
+      if (*v > 1'000'000'000) return std::nullopt;
+      return host::ScaledTime(*v * kFrameDots, 1, kDotClock);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  Options options;
+  for (const std::string& arg : args) {
+    if (!arg.starts_with("--")) {
+      options.commandTail += " " + arg;
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const bool hasValue = eq != std::string::npos;
+    const std::string value = hasValue ? arg.substr(eq + 1) : std::string();
+    auto bad = [&](const std::string& why) {
+      *error = "option --" + name + ": " + why;
+      return std::nullopt;
+    };
+    auto flag = [&](bool* target) {
+      if (hasValue) return false;
+      *target = true;
+      return true;
+    };
+    if (name == "help") {
+      if (!flag(&options.help)) return bad("takes no value");
+    } else if (name == "version") {
+      if (!flag(&options.version)) return bad("takes no value");
+    } else if (name == "headless") {
+      if (!flag(&options.headless)) return bad("takes no value");
+    } else if (name == "fullscreen") {
+      if (!flag(&options.fullscreen)) return bad("takes no value");
+    } else if (name == "integer-scale") {
+      if (!flag(&options.integerScaling)) return bad("takes no value");
+    } else if (name == "dir") {
+      if (value.empty()) return bad("needs a directory");
+      options.dosDirectory = value;
+    } else if (name == "menu") {
+      if (!hasValue) return bad("needs the keys to answer with, for example --menu=2");
+      options.menuKeys += value;
+    } else if (name == "key" || name == "scan") {
+      const size_t colon = value.find(':');
+      if (colon == std::string::npos) return bad("needs WHEN:KEY, for example 12s:esc");
+      const auto when = ParseWhen(value.substr(0, colon));
+      if (!when) return bad("bad time '" + value.substr(0, colon) + "' (use 12s, 500ms or 300f)");
+      const std::string what = value.substr(colon + 1);
+      if (name == "scan") {
+        const auto code = ParseUnsigned(what);
+        if (!code || *code > 0xFF) return bad("bad scan code '" + what + "'");
+        options.codes.push_back({*when, uint8_t(*code)});
+      } else {
+        const auto code = ScanCodeByName(what);
+        if (!code) return bad("unknown key '" + what + "'");
+        if (code->extended) options.codes.push_back({*when, 0xE0});
+        options.codes.push_back({*when, code->code});
+        if (code->extended) options.codes.push_back({*when + kKeyHold, 0xE0});
+        options.codes.push_back({*when + kKeyHold, uint8_t(code->code | 0x80)});
+      }
+    } else if (name == "frames-dir") {
+      if (value.empty()) return bad("needs a directory");
+      options.framesDirectory = value;
+    } else if (name == "frames") {
+      if (!ParseFrameRanges(value, &options)) return bad("bad frame list '" + value + "'");
+    } else if (name == "free-memory") {
+      const auto v = ParseUnsigned(value);
+      if (!v || *v == 0 || *v > 0xFFFF) return bad("needs a paragraph count from 1 to 65535");
+      options.freeParagraphs = uint32_t(*v);
+    } else if (name == "time-limit") {
+      const auto when = ParseWhen(value);
+      if (!when) return bad("bad time '" + value + "' (use 90s, 500ms or 3000f)");
+      options.timeLimit = *when;
+    } else {
+      *error = "unknown option " + arg.substr(0, eq) + " (see --help)";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::string UsageText() {
+  return "Usage: zorva [OPTION]... [SWITCH]...\n"
+         "Runs ZORVA, The Velmora Party 96 invitation, on an emulated PC.\n"
+         "\n"
+         "DOS switches (passed to the program as on its command line):\n"
+         "  -3D                 no 3D bars\n"
+         "  -S                  no starfield\n"
+         "  -?                  the program's own usage text\n"
+         "\n"
+         "Options:\n"
+         "  --headless          no window and no waiting: run as fast as the machine allows\n"
+         "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
+         "  --integer-scale     whole-number scaling instead of a 4:3 picture\n"
+         "  --dir=DIR           the DOS current directory, where zorva.dat is read\n"
+         "  --menu=KEYS         answer the sound menu with KEYS (2 = no sound; 143 = card at\n"
+         "                      port 240h, IRQ 5) before asking the terminal\n"
+         "  --key=WHEN:KEY      press KEY (esc, space, a, f1, ...) at virtual time WHEN\n"
+         "  --scan=WHEN:CODE    send a raw scan code (0x81 = Esc released) at WHEN\n"
+         "  --frames-dir=DIR    write frames as PNG files into DIR\n"
+         "  --frames=LIST       which frames to write: all, or a list like 0,100,200-300\n"
+         "  --free-memory=N     leave N free paragraphs once the program has shrunk its block\n"
+         "  --time-limit=WHEN   stop when the virtual clock reaches WHEN\n"
+         "  --help, --version\n"
+         "\n"
+         "WHEN is 12.5s, 500ms or 300f (frames of the 70 Hz display since power-on).\n"
+         "F12 saves a screenshot.\n";
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#include "control/entry.h"
+
+#include "control/datafile.h"
+#include "control/keyboard_mask.h"
+#include "control/messages.h"
+#include "control/switches.h"
+#include "control/timeline.h"
+#include "platform/hw.h"
+#include "sound/gus.h"
+#include "sound/menu.h"
+
+namespace {
+
+constexpr uint16_t kProgramParagraphs = 2600;
+// 538,416 bytes free, plus the program's own 41,600, are the 580 KB of the message.
+constexpr uint16_t kNeededParagraphs = 33651;
+// Failures that the user must see end with 1, so that a batch file can tell them from a show.
+constexpr uint8_t kFailureExitCode = 1;
+
+[[noreturn]] void Fail(const char* message) {
+  hw::DosPrint(message);
+  hw::DosExit(kFailureExitCode);
+}
+
+}  // namespace
+
+void ZorvaMain() {
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, kProgramParagraphs);
+
+  switch (ParseSwitches()) {
+    case SwitchResult::kUsage:
+      hw::DosPrint(msg::kUsage);
+      hw::DosExit(0);
+    case SwitchResult::kError:
+      Fail(msg::kSwitchError);
+    case SwitchResult::kRun:
+      break;
+  }
+
+  // Asking for all of memory always fails and tells the largest free block.
+  uint16_t segment = 0, largest = 0;
+  if (hw::DosAllocate(0xFFFF, &segment, &largest)) {
+    hw::DosFree(segment);
+  } else if (largest < kNeededParagraphs) {
+    Fail(msg::kNotEnoughMemory);
+  }
+
+  if (!hw::DosOpenRead(datafile::kName, &DataFile)) Fail(msg::kDataFileNotFound);
+
+  SoundMenu();
+  MaskKeyboardInterrupt();
+  if (SoundEnabled == 1 && !SoundStart()) {
+    hw::DosPrint(msg::kModuleLoadError);
+    UnmaskKeyboardInterrupt();
+    hw::DosExit(kFailureExitCode);
+  }
+  RunShow();
+}

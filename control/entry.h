@@ -1,0 +1,4 @@
+// The program's entry from DOS.
+#pragma once
+
+[[noreturn]] void ZorvaMain();

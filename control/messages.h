@@ -1,0 +1,20 @@
+// The program's own texts, as DOS strings: each ends with the "$" that the print service stops at.
+#pragma once
+
+namespace msg {
+
+#define ZORVA_USAGE_TEXT                                  \
+  "The Velmora Party 96 Invitation Intro\n\r\n\r"         \
+  "  Usage switch: ZORVA [SWITCH]\r\n"                    \
+  "     -3D disable 3D background\n\r"                    \
+  "     -S  disable background starfield\n\r"
+
+inline constexpr char kUsage[] = ZORVA_USAGE_TEXT "$";
+inline constexpr char kSwitchError[] = "Switch error...\r\n" ZORVA_USAGE_TEXT "$";
+inline constexpr char kNotEnoughMemory[] = "Not enought memory, 580Ko needed...$";
+inline constexpr char kDataFileNotFound[] = "Data file not found...$";
+inline constexpr char kModuleLoadError[] = "Erreur lors du chargement du fichier ...\n\r$";
+
+#undef ZORVA_USAGE_TEXT
+
+}  // namespace msg

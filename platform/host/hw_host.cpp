@@ -1,0 +1,168 @@
+// The hardware layer on the native build: every call goes to the emulated PC.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/host/bios.h"
+#include "platform/host/dos.h"
+#include "platform/host/machine.h"
+#include "platform/hw.h"
+
+namespace hw {
+
+namespace {
+host::Machine& M() { return host::Machine::Current(); }
+
+// Ends every call: a stop that the front end asked for takes effect here, where no host object
+// of the call is still alive.
+struct StopCheck {
+  ~StopCheck() { M().StopIfRequested(); }
+};
+}  // namespace
+
+uint8_t In8(uint16_t port) {
+  StopCheck check;
+  return M().PortIn8(port);
+}
+
+uint16_t In16(uint16_t port) {
+  StopCheck check;
+  return M().PortIn16(port);
+}
+
+void Out8(uint16_t port, uint8_t value) {
+  StopCheck check;
+  M().PortOut8(port, value);
+}
+
+void Out16(uint16_t port, uint16_t value) {
+  StopCheck check;
+  M().PortOut16(port, value);
+}
+
+void DisableInterrupts() { M().DisableInterrupts(); }
+
+void EnableInterrupts() {
+  StopCheck check;
+  M().EnableInterrupts();
+}
+
+void Halt() {
+  StopCheck check;
+  M().Halt();
+}
+
+uint8_t Read8(FarPtr at) { return M().MemRead8(at.Linear()); }
+
+uint16_t Read16(FarPtr at) { return uint16_t(Read8(at) | Read8(at.At(1)) << 8); }
+
+uint32_t Read32(FarPtr at) { return Read16(at) | uint32_t(Read16(at.At(2))) << 16; }
+
+void Write8(FarPtr at, uint8_t value) { M().MemWrite8(at.Linear(), value); }
+
+void Write16(FarPtr at, uint16_t value) {
+  Write8(at, uint8_t(value));
+  Write8(at.At(1), uint8_t(value >> 8));
+}
+
+void Write32(FarPtr at, uint32_t value) {
+  Write16(at, uint16_t(value));
+  Write16(at.At(2), uint16_t(value >> 16));
+}
+
+void Fill32(FarPtr dst, uint32_t value, uint16_t count) {
+  for (uint32_t i = 0; i < count; ++i) Write32(dst.At(uint16_t(i * 4)), value);
+}
+
+void CopyToNear(void* dst, FarPtr src, uint16_t count) {
+  auto* out = static_cast<uint8_t*>(dst);
+  for (uint16_t i = 0; i < count; ++i) out[i] = Read8(src.At(i));
+}
+
+void CopyFromNear(FarPtr dst, const void* src, uint16_t count) {
+  const auto* in = static_cast<const uint8_t*>(src);
+  for (uint16_t i = 0; i < count; ++i) Write8(dst.At(i), in[i]);
+}
+
+FarPtr ProgramSegmentPrefix() { return FarPtr(M().dos().pspSegment(), 0); }
+
+bool DosResize(uint16_t segment, uint16_t paragraphs) {
+  uint16_t largest = 0, error = 0;
+  return M().dos().Resize(segment, paragraphs, &largest, &error);
+}
+
+bool DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
+  uint16_t error = 0, biggest = 0;
+  const auto block = M().dos().Allocate(paragraphs, &biggest, &error);
+  if (!block) {
+    *largest = biggest;
+    return false;
+  }
+  *segment = *block;
+  return true;
+}
+
+void DosFree(uint16_t segment) {
+  uint16_t error = 0;
+  M().dos().Free(segment, &error);
+}
+
+bool DosOpenRead(const char* name, uint16_t* handle) {
+  uint16_t error = 0;
+  const auto h = M().dos().OpenRead(name, &error);
+  if (!h) return false;
+  *handle = *h;
+  return true;
+}
+
+uint16_t DosRead(uint16_t handle, FarPtr dst, uint16_t count) {
+  StopCheck check;
+  return M().dos().Read(handle, dst.Linear(), count);
+}
+
+uint16_t DosReadNear(uint16_t handle, void* dst, uint16_t count) {
+  StopCheck check;
+  return M().dos().ReadHost(handle, dst, count);
+}
+
+uint32_t DosSeek(uint16_t handle, uint8_t method, uint32_t offset) {
+  const auto pos = M().dos().Seek(handle, method, offset);
+  return pos ? *pos : 0;
+}
+
+void DosPrint(const char* text) {
+  StopCheck check;
+  // DOS prints up to the "$"; a string without one would run through the whole segment.
+  const void* end = std::memchr(text, '$', 65536);
+  const size_t length = end ? size_t(static_cast<const char*>(end) - text) : 0;
+  M().host().ConsoleOutput(std::string_view(text, length));
+}
+
+void DosExit(uint8_t code) { M().Terminate(code); }
+
+void BiosSetVideoMode(uint8_t mode) {
+  StopCheck check;
+  M().bios().SetVideoMode(mode);
+}
+
+uint8_t BiosWaitKey() {
+  uint8_t character = 0;
+  if (!M().bios().WaitKey(&character)) {
+    M().RequestStop(host::StopReason::kInputEnded, "no more keys");
+    M().StopIfRequested();
+  }
+  return character;
+}
+
+FarPtr InterruptHandlerVector(void (*handler)()) {
+  const uint32_t value = M().RegisterHandler(handler);
+  return FarPtr(uint16_t(value >> 16), uint16_t(value & 0xFFFF));
+}
+
+uint32_t Div64By32(uint64_t dividend, uint32_t divisor) {
+  // DIVL faults on a zero divisor or a quotient over 32 bits; the native machine saturates.
+  if (divisor == 0) return 0xFFFFFFFFu;
+  const uint64_t q = dividend / divisor;
+  return q > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(q);
+}
+
+}  // namespace hw

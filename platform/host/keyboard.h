@@ -1,0 +1,28 @@
+// The keyboard controller as the program sees it: data port 0x60 holds the last scan code the
+// keyboard sent (set 1: make codes, break codes with bit 7 set); each code raises IRQ 1.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/device.h"
+
+namespace host {
+
+class KeyboardController : public PortDevice {
+ public:
+  explicit KeyboardController(IrqSink& irq) : irq_(irq) {}
+
+  uint8_t In8(uint16_t port) override;
+  void Out8(uint16_t port, uint8_t value) override;
+
+  // The keyboard sends a scan code: it is readable at once and stays until the next one.
+  void Send(uint8_t scanCode);
+  uint8_t lastCode() const { return data_; }
+
+ private:
+  IrqSink& irq_;
+  uint8_t data_ = 0;
+  bool full_ = false;
+};
+
+}  // namespace host

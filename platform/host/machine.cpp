@@ -1,0 +1,307 @@
+#include "platform/host/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host/bios.h"
+#include "platform/host/dos.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define ZORVA_ASAN_FIBERS 1
+#endif
+
+namespace host {
+
+namespace {
+
+thread_local Machine* current = nullptr;
+constexpr size_t kProgramStackSize = 4 << 20;
+constexpr uint16_t kProgramBlock = 2600;  // what the program shrinks itself to
+constexpr uint16_t kHandlerOffset = 0x0200;
+
+#if ZORVA_ASAN_FIBERS
+struct FiberSwitch {
+  void* fakeStack = nullptr;
+  const void* bottom = nullptr;
+  size_t size = 0;
+};
+FiberSwitch hostFiber;
+#endif
+
+}  // namespace
+
+Machine::Machine(MachineConfig config, MachineHost& host)
+    : config_(std::move(config)),
+      host_(host),
+      memory_(kMemorySize, 0),
+      pit_(pics_),
+      keyboard_(pics_),
+      vga_(clock_),
+      dos_(std::make_unique<Dos>(*this)),
+      bios_(std::make_unique<Bios>(*this)) {
+  AttachPorts(0x20, 0x21, &pics_);
+  AttachPorts(0xA0, 0xA1, &pics_);
+  AttachPorts(0x40, 0x43, &pit_);
+  AttachPorts(0x60, 0x60, &keyboard_);
+  AttachPorts(0x64, 0x64, &keyboard_);
+  AttachPorts(0x3B4, 0x3BA, &vga_);
+  AttachPorts(0x3C0, 0x3CF, &vga_);
+  AttachPorts(0x3D4, 0x3DA, &vga_);
+  AttachTimed(&pit_);
+  AttachTimed(&vga_);
+  vga_.SetTextFont(config_.textFont);
+  vga_.BiosSetMode(0x03);
+  vga_.SetFrameSink([this](const Frame& frame) { host_.OnFrame(frame); });
+  bios_->PowerOn();
+
+  uint16_t top = kConventionalTop;
+  if (config_.freeParagraphsAfterShrink != 0) {
+    const uint32_t wanted = uint32_t(kProgramSegment) + kProgramBlock + 1 +
+                            config_.freeParagraphsAfterShrink;
+    top = uint16_t(std::min<uint32_t>(wanted, kConventionalTop));
+  }
+  dos_->LoadProgram(kProgramSegment, top, config_.commandTail);
+}
+
+Machine::~Machine() = default;
+
+Machine& Machine::Current() { return *current; }
+
+void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
+  for (uint32_t p = first; p <= last; ++p) ports_[p] = device;
+}
+
+void Machine::AttachTimed(TimedDevice* device) { timed_.push_back(device); }
+
+// ---------------------------------------------------------------------------------------------
+// Running the program
+
+void Machine::Trampoline() {
+  Machine& m = Current();
+#if ZORVA_ASAN_FIBERS
+  __sanitizer_finish_switch_fiber(nullptr, &hostFiber.bottom, &hostFiber.size);
+#endif
+  m.entry_();
+  // A .COM program that returns ends as if it had called INT 20h.
+  m.Terminate(0);
+}
+
+int Machine::Run(void (*entry)()) {
+  Machine* previous = current;
+  current = this;
+  entry_ = entry;
+  programStack_.assign(kProgramStackSize, 0);
+  getcontext(&programContext_);
+  programContext_.uc_stack.ss_sp = programStack_.data();
+  programContext_.uc_stack.ss_size = programStack_.size();
+  programContext_.uc_link = nullptr;
+  makecontext(&programContext_, &Machine::Trampoline, 0);
+  inProgram_ = true;
+#if ZORVA_ASAN_FIBERS
+  void* fake = nullptr;
+  __sanitizer_start_switch_fiber(&fake, programStack_.data(), programStack_.size());
+#endif
+  swapcontext(&hostContext_, &programContext_);
+#if ZORVA_ASAN_FIBERS
+  __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
+#endif
+  inProgram_ = false;
+  dos_->CloseAll();
+  current = previous;
+  return stopReason_ == StopReason::kExited ? exitCode_ : -1;
+}
+
+void Machine::LeaveProgram() {
+#if ZORVA_ASAN_FIBERS
+  // This context is never resumed: its fake stack may go.
+  __sanitizer_start_switch_fiber(nullptr, hostFiber.bottom, hostFiber.size);
+#endif
+  setcontext(&hostContext_);
+  std::abort();  // setcontext does not return
+}
+
+void Machine::Terminate(int exitCode) {
+  exitCode_ = exitCode;
+  stopReason_ = StopReason::kExited;
+  LeaveProgram();
+}
+
+void Machine::RequestStop(StopReason reason, std::string message) {
+  if (stopRequested_) return;
+  stopRequested_ = true;
+  stopReason_ = reason;
+  stopMessage_ = std::move(message);
+}
+
+void Machine::StopIfRequested() {
+  if (stopRequested_ && inProgram_) LeaveProgram();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time and interrupts
+
+Time Machine::NextDeviceEvent() const {
+  Time next = kNever;
+  for (const TimedDevice* d : timed_) next = std::min(next, d->NextEvent());
+  return next;
+}
+
+void Machine::AdvanceTo(Time t) {
+  for (;;) {
+    const Time next = NextDeviceEvent();
+    if (next > t || next == kNever) break;
+    clock_.Set(std::max(clock_.Now(), next));
+    for (TimedDevice* d : timed_) {
+      if (d->NextEvent() <= clock_.Now()) d->RunUntil(clock_.Now());
+    }
+    TakeInterrupts();
+  }
+  clock_.Set(std::max(clock_.Now(), t));
+  if (clock_.Now() > config_.timeLimit) RequestStop(StopReason::kTimeLimit, "time limit reached");
+  TakeInterrupts();
+}
+
+void Machine::TakeInterrupts() {
+  while (interruptFlag_ && pics_.HasPending()) {
+    const auto vector = pics_.AcknowledgeInterrupt();
+    if (!vector) break;
+    Interrupt(*vector);
+  }
+}
+
+void Machine::Interrupt(uint8_t vector) {
+  const uint8_t* ivt = memory_.data() + vector * 4;
+  const uint32_t value = ivt[0] | ivt[1] << 8 | ivt[2] << 16 | uint32_t(ivt[3]) << 24;
+  // The processor pushes the flags and clears IF; IRET restores them.
+  const bool savedFlag = interruptFlag_;
+  interruptFlag_ = false;
+  ++interruptDepth_;
+  ++interruptsTaken_;
+  lastPort_ = -1;
+  if (value == Bios::OwnVector(vector)) {
+    bios_->Handle(vector);
+  } else {
+    auto it = std::find_if(handlers_.begin(), handlers_.end(),
+                           [value](const auto& h) { return h.first == value; });
+    if (it != handlers_.end()) {
+      it->second();
+    } else {
+      // A vector into nowhere would crash a real PC; here it returns at once.
+      std::fprintf(stderr, "zorva: interrupt %02Xh through unknown vector %04X:%04X ignored\n",
+                   vector, value >> 16, value & 0xFFFF);
+    }
+  }
+  --interruptDepth_;
+  interruptFlag_ = savedFlag;
+  lastPort_ = -1;
+}
+
+uint32_t Machine::RegisterHandler(void (*handler)()) {
+  const uint32_t value =
+      uint32_t(dos_->pspSegment()) << 16 | uint32_t(kHandlerOffset + handlers_.size() * 16);
+  for (const auto& h : handlers_) {
+    if (h.second == handler) return h.first;
+  }
+  handlers_.emplace_back(value, handler);
+  return value;
+}
+
+void Machine::EnableInterrupts() {
+  interruptFlag_ = true;
+  TakeInterrupts();
+}
+
+void Machine::Halt() {
+  lastPort_ = -1;
+  const uint64_t before = interruptsTaken_;
+  while (interruptsTaken_ == before && !stopRequested_) {
+    if (!interruptFlag_) {
+      RequestStop(StopReason::kHang, "halted with interrupts disabled");
+      return;
+    }
+    TakeInterrupts();
+    if (interruptsTaken_ != before) break;
+    const Time next = NextDeviceEvent();
+    if (next == kNever) {
+      RequestStop(StopReason::kHang, "halted with nothing to wake the processor");
+      return;
+    }
+    AdvanceTo(std::max(next, clock_.Now()));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ports
+
+void Machine::BeforeAccess(PortDevice* device, uint16_t port, bool read) {
+  if (read && device && lastPort_ == port) {
+    // The same status read again: nothing can change before the device says so.
+    const Time change = device->NextStatusChange(port);
+    if (change != kNever && change > clock_.Now()) AdvanceTo(change);
+  }
+  AdvanceTo(clock_.Now() + (device ? device->AccessCost() : kMicrosecond));
+}
+
+void Machine::AfterRead(uint16_t port, uint16_t value) {
+  if (lastPort_ == port && lastValue_ != value) {
+    lastPort_ = -1;  // it changed: the next read starts a new wait
+  } else {
+    lastPort_ = port;
+  }
+  lastValue_ = value;
+}
+
+uint8_t Machine::PortIn8(uint16_t port) {
+  PortDevice* d = DeviceAt(port);
+  BeforeAccess(d, port, true);
+  const uint8_t value = d ? d->In8(port) : 0xFF;
+  AfterRead(port, value);
+  return value;
+}
+
+uint16_t Machine::PortIn16(uint16_t port) {
+  PortDevice* d = DeviceAt(port);
+  BeforeAccess(d, port, true);
+  const uint16_t value = d ? d->In16(port) : 0xFFFF;
+  AfterRead(port, value);
+  return value;
+}
+
+void Machine::PortOut8(uint16_t port, uint8_t value) {
+  PortDevice* d = DeviceAt(port);
+  BeforeAccess(d, port, false);
+  lastPort_ = -1;
+  if (d) d->Out8(port, value);
+  TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
+}
+
+void Machine::PortOut16(uint16_t port, uint16_t value) {
+  PortDevice* d = DeviceAt(port);
+  BeforeAccess(d, port, false);
+  lastPort_ = -1;
+  if (d) d->Out16(port, value);
+  TakeInterrupts();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory
+
+uint8_t Machine::MemRead8(uint32_t linear) {
+  if (linear >= 0xA0000 && linear < 0xC0000) return vga_.ReadMemory(linear);
+  if (linear >= kMemorySize) return 0xFF;
+  return memory_[linear];
+}
+
+void Machine::MemWrite8(uint32_t linear, uint8_t value) {
+  if (linear >= 0xA0000 && linear < 0xC0000) {
+    vga_.WriteMemory(linear, value);
+    return;
+  }
+  if (linear >= 0xC0000 && linear < 0x100000) return;  // ROM
+  if (linear >= kMemorySize) return;
+  memory_[linear] = value;
+}
+
+}  // namespace host

@@ -1,0 +1,174 @@
+// The emulated PC: a clock, a port bus, the interrupt controllers, the timer, the keyboard
+// controller, the VGA, the sound card, 1 MB of real-mode memory, DOS and the BIOS. The system code
+// runs on it as the "processor": every hardware-layer call lands here, moves the virtual clock and
+// lets interrupts in.
+#pragma once
+
+#include <ucontext.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/device.h"
+#include "platform/host/keyboard.h"
+#include "platform/host/pic.h"
+#include "platform/host/pit.h"
+#include "platform/host/time.h"
+#include "platform/host/vga.h"
+
+namespace host {
+
+class Dos;
+class Bios;
+
+struct MachineConfig {
+  // The DOS current directory: where a bare file name is opened.
+  std::filesystem::path dosDirectory = ".";
+  // The command tail as DOS puts it after the program name: " -S -3D" (leading space included).
+  std::string commandTail;
+  // The largest free block, in paragraphs, once the program has shrunk its own block to its
+  // 2,600 paragraphs. 0 keeps the machine's own amount.
+  uint32_t freeParagraphsAfterShrink = 0;
+  // The machine stops when its clock passes this time.
+  Time timeLimit = kNever;
+  // The text font that the BIOS loads for mode 3 (256 glyphs x 16 rows); empty for none.
+  std::vector<uint8_t> textFont;
+};
+
+// What the front end gives the machine.
+class MachineHost {
+ public:
+  virtual ~MachineHost() = default;
+  // DOS character output (the bytes of a "$" string, without the "$").
+  virtual void ConsoleOutput(std::string_view bytes) = 0;
+  // The BIOS key wait: the next character code, or nothing when no key will ever come.
+  virtual std::optional<uint8_t> WaitKey() = 0;
+  // A frame at the start of each vertical retrace.
+  virtual void OnFrame(const Frame& /*frame*/) {}
+  // The BIOS has changed the video mode.
+  virtual void OnVideoMode(uint8_t /*mode*/) {}
+};
+
+enum class StopReason {
+  kRunning,
+  kExited,      // the program terminated through DOS
+  kHostStop,    // the front end asked (window closed, signal)
+  kTimeLimit,   // the clock passed the configured limit
+  kHang,        // the processor halted with nothing that could wake it
+  kInputEnded,  // the BIOS key wait had no more keys to give
+};
+
+class Machine : public IrqSink {
+ public:
+  static constexpr uint32_t kMemorySize = 0x110000;  // 1 MB plus the high memory area
+  static constexpr uint16_t kProgramSegment = 0x0900;
+  static constexpr uint16_t kConventionalTop = 0xA000;
+
+  Machine(MachineConfig config, MachineHost& host);
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Runs entry as the DOS program until it terminates or the machine stops; returns its exit code
+  // (or -1 when the machine stopped first).
+  int Run(void (*entry)());
+  StopReason stopReason() const { return stopReason_; }
+  const std::string& stopMessage() const { return stopMessage_; }
+  // The running machine (the one whose Run is on the stack).
+  static Machine& Current();
+
+  // Front-end controls, safe to call from the host's callbacks.
+  void RequestStop(StopReason reason, std::string message = {});
+  void SendScanCode(uint8_t code) { keyboard_.Send(code); }
+
+  // The processor, as the hardware layer uses it.
+  uint8_t PortIn8(uint16_t port);
+  uint16_t PortIn16(uint16_t port);
+  void PortOut8(uint16_t port, uint8_t value);
+  void PortOut16(uint16_t port, uint16_t value);
+  void DisableInterrupts() { interruptFlag_ = false; }
+  void EnableInterrupts();
+  void Halt();
+  bool interruptFlag() const { return interruptFlag_; }
+  uint8_t MemRead8(uint32_t linear);
+  void MemWrite8(uint32_t linear, uint8_t value);
+  // The value for the vector table that runs handler.
+  uint32_t RegisterHandler(void (*handler)());
+  // Dispatches a software or hardware interrupt through the vector table.
+  void Interrupt(uint8_t vector);
+  // Leaves the program's context if a stop is pending. Called at the end of hardware-layer calls.
+  void StopIfRequested();
+  [[noreturn]] void Terminate(int exitCode);
+
+  // The devices and services.
+  Clock& clock() { return clock_; }
+  Time Now() const { return clock_.Now(); }
+  Vga& vga() { return vga_; }
+  InterruptControllers& pics() { return pics_; }
+  KeyboardController& keyboard() { return keyboard_; }
+  Pit& pit() { return pit_; }
+  Dos& dos() { return *dos_; }
+  Bios& bios() { return *bios_; }
+  MachineHost& host() { return host_; }
+  const MachineConfig& config() const { return config_; }
+  uint8_t* memory() { return memory_.data(); }
+
+  // Extra devices (the sound card) are attached by the front end before Run.
+  void AttachPorts(uint16_t first, uint16_t last, PortDevice* device);
+  void AttachTimed(TimedDevice* device);
+  void SetIrqLine(int irq, bool level) override { pics_.SetIrqLine(irq, level); }
+
+  // Moves the clock to t, running the devices and taking interrupts on the way.
+  void AdvanceTo(Time t);
+  uint64_t interruptsTaken() const { return interruptsTaken_; }
+
+ private:
+  PortDevice* DeviceAt(uint16_t port) const { return ports_[port]; }
+  void BeforeAccess(PortDevice* device, uint16_t port, bool read);
+  void AfterRead(uint16_t port, uint16_t value);
+  void TakeInterrupts();
+  Time NextDeviceEvent() const;
+  static void Trampoline();
+  [[noreturn]] void LeaveProgram();
+
+  MachineConfig config_;
+  MachineHost& host_;
+  Clock clock_;
+  std::vector<uint8_t> memory_;
+  InterruptControllers pics_;
+  Pit pit_;
+  KeyboardController keyboard_;
+  Vga vga_;
+  std::unique_ptr<Dos> dos_;
+  std::unique_ptr<Bios> bios_;
+  std::array<PortDevice*, 65536> ports_{};
+  std::vector<TimedDevice*> timed_;
+
+  bool interruptFlag_ = true;
+  int interruptDepth_ = 0;
+  uint64_t interruptsTaken_ = 0;
+  std::vector<std::pair<uint32_t, void (*)()>> handlers_;
+
+  // Spin detection for status ports.
+  int lastPort_ = -1;
+  uint16_t lastValue_ = 0;
+
+  // The program's own context and stack.
+  ucontext_t hostContext_{};
+  ucontext_t programContext_{};
+  std::vector<uint8_t> programStack_;
+  void (*entry_)() = nullptr;
+  bool inProgram_ = false;
+  int exitCode_ = -1;
+  StopReason stopReason_ = StopReason::kRunning;
+  std::string stopMessage_;
+  bool stopRequested_ = false;
+};
+
+}  // namespace host
