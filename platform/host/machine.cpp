@@ -88,10 +88,10 @@ void Machine::Trampoline() {
   m.Terminate(0);
 }
 
-int Machine::Run(void (*entry)()) {
+int Machine::Run(std::function<void()> entry) {
   Machine* previous = current;
   current = this;
-  entry_ = entry;
+  entry_ = std::move(entry);
   programStack_.assign(kProgramStackSize, 0);
   getcontext(&programContext_);
   programContext_.uc_stack.ss_sp = programStack_.data();
@@ -258,6 +258,7 @@ uint8_t Machine::PortIn8(uint16_t port) {
   BeforeAccess(d, port, true);
   const uint8_t value = d ? d->In8(port) : 0xFF;
   AfterRead(port, value);
+  if (portTap_) portTap_({clock_.Now(), port, value, false, false});
   return value;
 }
 
@@ -266,6 +267,7 @@ uint16_t Machine::PortIn16(uint16_t port) {
   BeforeAccess(d, port, true);
   const uint16_t value = d ? d->In16(port) : 0xFFFF;
   AfterRead(port, value);
+  if (portTap_) portTap_({clock_.Now(), port, value, false, true});
   return value;
 }
 
@@ -273,6 +275,7 @@ void Machine::PortOut8(uint16_t port, uint8_t value) {
   PortDevice* d = DeviceAt(port);
   BeforeAccess(d, port, false);
   lastPort_ = -1;
+  if (portTap_) portTap_({clock_.Now(), port, value, true, false});
   if (d) d->Out8(port, value);
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
@@ -281,6 +284,7 @@ void Machine::PortOut16(uint16_t port, uint16_t value) {
   PortDevice* d = DeviceAt(port);
   BeforeAccess(d, port, false);
   lastPort_ = -1;
+  if (portTap_) portTap_({clock_.Now(), port, value, true, true});
   if (d) d->Out16(port, value);
   TakeInterrupts();
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +77,8 @@ class Machine : public IrqSink {
   Machine& operator=(const Machine&) = delete;
 
   // Runs entry as the DOS program until it terminates or the machine stops; returns its exit code
-  // (or -1 when the machine stopped first).
-  int Run(void (*entry)());
+  // (or -1 when the machine stopped first). An entry that returns ends the program with code 0.
+  int Run(std::function<void()> entry);
   StopReason stopReason() const { return stopReason_; }
   const std::string& stopMessage() const { return stopMessage_; }
   // The running machine (the one whose Run is on the stack).
@@ -124,6 +125,16 @@ class Machine : public IrqSink {
   void AttachTimed(TimedDevice* device);
   void SetIrqLine(int irq, bool level) override { pics_.SetIrqLine(irq, level); }
 
+  // Every port access, for tests and tools that watch the bus.
+  struct PortAccess {
+    Time time;
+    uint16_t port;
+    uint16_t value;
+    bool write;
+    bool wide;  // a 16-bit access
+  };
+  void SetPortTap(std::function<void(const PortAccess&)> tap) { portTap_ = std::move(tap); }
+
   // Moves the clock to t, running the devices and taking interrupts on the way.
   void AdvanceTo(Time t);
   uint64_t interruptsTaken() const { return interruptsTaken_; }
@@ -163,7 +174,8 @@ class Machine : public IrqSink {
   ucontext_t hostContext_{};
   ucontext_t programContext_{};
   std::vector<uint8_t> programStack_;
-  void (*entry_)() = nullptr;
+  std::function<void()> entry_;
+  std::function<void(const PortAccess&)> portTap_;
   bool inProgram_ = false;
   int exitCode_ = -1;
   StopReason stopReason_ = StopReason::kRunning;

@@ -1,0 +1,70 @@
+// Runs system code on the emulated PC inside a test: a machine with a host that records what the
+// program prints and shows, answers the BIOS key wait from a script, and taps the port bus.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/machine.h"
+
+namespace testing_support {
+
+class TestHost : public host::MachineHost {
+ public:
+  void ConsoleOutput(std::string_view bytes) override { console.append(bytes); }
+  std::optional<uint8_t> WaitKey() override {
+    ++keyWaits;
+    if (keys.empty()) return std::nullopt;
+    const uint8_t k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  void OnFrame(const host::Frame& frame) override {
+    ++frameCount;
+    if (keepFrames) frames.push_back(frame);
+    if (onFrame) onFrame(frame);
+  }
+  void OnVideoMode(uint8_t mode) override { modes.push_back(mode); }
+
+  std::string console;
+  std::deque<uint8_t> keys;
+  int keyWaits = 0;
+  bool keepFrames = false;
+  std::vector<host::Frame> frames;
+  uint64_t frameCount = 0;
+  std::function<void(const host::Frame&)> onFrame;
+  std::vector<uint8_t> modes;
+};
+
+// A fresh PC. Give the config before the first use of machine().
+class TestMachine {
+ public:
+  explicit TestMachine(host::MachineConfig config = {}) : config_(std::move(config)) {}
+
+  host::Machine& machine() {
+    if (!machine_) machine_.emplace(config_, host_);
+    return *machine_;
+  }
+  TestHost& host() { return host_; }
+
+  // Runs body as the program; returns the exit code (0 when body returns, -1 when stopped).
+  int Run(std::function<void()> body) { return machine().Run(std::move(body)); }
+
+  // Records every port access from now on.
+  std::vector<host::Machine::PortAccess>& TapPorts() {
+    machine().SetPortTap([this](const host::Machine::PortAccess& a) { accesses_.push_back(a); });
+    return accesses_;
+  }
+  std::vector<host::Machine::PortAccess>& accesses() { return accesses_; }
+
+ private:
+  host::MachineConfig config_;
+  TestHost host_;
+  std::optional<host::Machine> machine_;
+  std::vector<host::Machine::PortAccess> accesses_;
+};
+
+}  // namespace testing_support
