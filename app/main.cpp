@@ -15,7 +15,9 @@ constexpr int kBadOptionsExit = 2;
 constexpr int kTimeLimitExit = 124;
 constexpr int kHangExit = 125;
 
-void RunProgram() { ZorvaMain(); }
+void RunProgram() {
+  ZorvaMain();
+}
 
 }  // namespace
 

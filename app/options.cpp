@@ -33,8 +33,8 @@ bool ParseFrameRanges(const std::string& text, Options* options) {
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = text.find(',', start);
-    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                             : comma - start);
+    const std::string item =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const size_t dash = item.find('-');
     const auto first = ParseUnsigned(item.substr(0, dash));
     const auto last = dash == std::string::npos ? first : ParseUnsigned(item.substr(dash + 1));

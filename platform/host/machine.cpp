@@ -58,8 +58,8 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 
   uint16_t top = kConventionalTop;
   if (config_.freeParagraphsAfterShrink != 0) {
-    const uint32_t wanted = uint32_t(kProgramSegment) + kProgramBlock + 1 +
-                            config_.freeParagraphsAfterShrink;
+    const uint32_t wanted =
+        uint32_t(kProgramSegment) + kProgramBlock + 1 + config_.freeParagraphsAfterShrink;
     top = uint16_t(std::min<uint32_t>(wanted, kConventionalTop));
   }
   dos_->LoadProgram(kProgramSegment, top, config_.commandTail);
@@ -67,13 +67,17 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 
 Machine::~Machine() = default;
 
-Machine& Machine::Current() { return *current; }
+Machine& Machine::Current() {
+  return *current;
+}
 
 void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
   for (uint32_t p = first; p <= last; ++p) ports_[p] = device;
 }
 
-void Machine::AttachTimed(TimedDevice* device) { timed_.push_back(device); }
+void Machine::AttachTimed(TimedDevice* device) {
+  timed_.push_back(device);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Running the program

@@ -2,7 +2,9 @@
 
 namespace host {
 
-uint8_t Pit::In8(uint16_t) { return 0; }
+uint8_t Pit::In8(uint16_t) {
+  return 0;
+}
 
 void Pit::Out8(uint16_t port, uint8_t value) {
   if (port == 0x43) {
