@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/machine.h"
+#include "platform/hw.h"
 
 namespace testing_support {
 
@@ -50,8 +51,16 @@ class TestMachine {
   }
   TestHost& host() { return host_; }
 
-  // Runs body as the program; returns the exit code (0 when body returns, -1 when stopped).
-  int Run(std::function<void()> body) { return machine().Run(std::move(body)); }
+  // Runs body as the program; returns the exit code (0 when body returns, -1 when stopped). Like
+  // the real program, body starts with its own block shrunk to 2,600 paragraphs, so DOS has
+  // memory to give.
+  int Run(std::function<void()> body) {
+    return machine().Run([body = std::move(body)] {
+      hw::DosResize(hw::ProgramSegmentPrefix().segment, kProgramParagraphs);
+      body();
+    });
+  }
+  static constexpr uint16_t kProgramParagraphs = 2600;
 
   // Records every port access from now on.
   std::vector<host::Machine::PortAccess>& TapPorts() {
