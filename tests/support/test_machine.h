@@ -28,7 +28,10 @@ class TestHost : public host::MachineHost {
     if (keepFrames) frames.push_back(frame);
     if (onFrame) onFrame(frame);
   }
-  void OnVideoMode(uint8_t mode) override { modes.push_back(mode); }
+  void OnVideoMode(uint8_t mode) override {
+    modes.push_back(mode);
+    modeTimes.push_back(clock ? clock->Now() : 0);
+  }
 
   std::string console;
   std::deque<uint8_t> keys;
@@ -38,6 +41,8 @@ class TestHost : public host::MachineHost {
   uint64_t frameCount = 0;
   std::function<void(const host::Frame&)> onFrame;
   std::vector<uint8_t> modes;
+  std::vector<host::Time> modeTimes;
+  const host::Clock* clock = nullptr;
 };
 
 // A fresh PC. Give the config before the first use of machine().
@@ -46,7 +51,10 @@ class TestMachine {
   explicit TestMachine(host::MachineConfig config = {}) : config_(std::move(config)) {}
 
   host::Machine& machine() {
-    if (!machine_) machine_.emplace(config_, host_);
+    if (!machine_) {
+      machine_.emplace(config_, host_);
+      host_.clock = &machine_->clock();
+    }
     return *machine_;
   }
   TestHost& host() { return host_; }
