@@ -16,7 +16,10 @@ struct NightOptions {
   double moonX = 0.74, moonY = 0.26, moonRadius = 0.09;  // of the width and height
   int stars = 140;
   bool castle = true;
-  double castleX = 0.30;  // centre, of the width
+  double castleX = 0.30;   // centre, of the width
+  double castleScale = 1;  // 1: sized for a 320 x 200 picture
+  double ripple = 1;       // strength of the waves on the lake
+  double glitter = 1;      // how much of the moon's glitter
 };
 
 // Sky, stars, moon, mountains, the castle on its hill and the lake that mirrors them.

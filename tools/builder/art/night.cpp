@@ -195,7 +195,7 @@ void DrawNight(Canvas& canvas, const NightOptions& o) {
   FillRidge(cr, w, horizon + 1, horizon - h * 0.13, h * 0.22, 21, Dac(26, 12, 42), Dac(36, 20, 52));
   FillRidge(cr, w, horizon + 1, horizon - h * 0.07, h * 0.16, 22, Dac(13, 7, 30), Dac(20, 11, 40));
   FillRidge(cr, w, horizon + 1, horizon - h * 0.02, h * 0.09, 23, Dac(6, 4, 19), Dac(9, 6, 26));
-  if (o.castle) DrawCastle(cr, w * o.castleX, horizon, h / 120.0);
+  if (o.castle) DrawCastle(cr, w * o.castleX, horizon, o.castleScale * w / 320.0);
 
   // The lake: the world above mirrored, rippled, darker and bluer.
   std::vector<uint8_t> rgba = canvas.Rgba8();
@@ -206,7 +206,7 @@ void DrawNight(Canvas& canvas, const NightOptions& o) {
     const int sy = hy - int((y - hy) * 1.15);
     for (int x = 0; x < W; ++x) {
       const double ripple =
-          std::sin(y * 1.7 + std::sin(x * 0.045 + y * 0.3) * 2.0) * (0.6 + 5.0 * depth);
+          std::sin(y * 1.7 + std::sin(x * 0.045 + y * 0.3) * 2.0) * (0.6 + 5.0 * depth) * o.ripple;
       const int sx = std::clamp(x + int(std::lround(ripple)), 0, W - 1);
       const int ry = std::clamp(sy, 0, hy);
       const uint8_t* s = &rgba[(size_t(ry) * W + sx) * 4];
@@ -220,7 +220,7 @@ void DrawNight(Canvas& canvas, const NightOptions& o) {
   canvas.SetRgba8(rgba);
 
   // The moon's glitter on the water.
-  for (int i = 0; i < 90; ++i) {
+  for (int i = 0; i < int(90 * o.glitter); ++i) {
     const double t = Random01(31, i);
     const double y = horizon + 1.5 + t * t * (h - horizon - 2);
     const double spread = (2 + 30 * t) * (0.4 + Random01(32, i));

@@ -134,6 +134,8 @@ void Bands(builder::Content& c) {
     night.moonX = 2.0;  // off the band
     night.stars = 0;
     night.castleX = 0.5;
+    night.castleScale = 0.55;
+    night.ripple = 0.5;
     cairo_t* cr = bottom.cr();
     (void)cr;
     DrawNight(bottom, night);
@@ -176,7 +178,9 @@ void EndPicture(builder::Content& c) {
   night.moonY = 0.47;
   night.moonRadius = 0.06;
   night.stars = 160;
-  night.castleX = 0.36;
+  night.castleX = 0.30;
+  night.castleScale = 1.25;
+  night.ripple = 0.6;
   DrawNight(end, night);
   cairo_t* cr = end.cr();
   DrawLogo(cr, 160, 16, 250);
