@@ -169,6 +169,19 @@ RgbImage OnMonitor(const Picture& p, const Palette& palette) {
   return out;
 }
 
+RgbImage Enlarged(const RgbImage& image, int k) {
+  RgbImage out(image.width * k, image.height * k);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        out.rgb[(size_t(y) * out.width + x) * 3 + c] =
+            image.rgb[(size_t(y / k) * image.width + x / k) * 3 + c];
+      }
+    }
+  }
+  return out;
+}
+
 void Paste(RgbImage& sheet, const RgbImage& image, int x0, int y0) {
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -211,6 +224,7 @@ bool WritePreviews(const ShownContent& s, const std::string& directory, std::str
       {"bottom_band.png", ToRgb(Rows(s.bottomBand, 100, 50), s.mainPalette)},
       {"end.png", ToRgb(s.endPicture, s.endPalette)},
       {"font.png", ToRgb(font.pixels, font.palette)},
+      {"font_large.png", Enlarged(OnMonitor(font.pixels, font.palette), 2)},
       {"screen_zoom.png", OnMonitor(screens[0].pixels, screens[0].palette)},
       {"screen_split.png", OnMonitor(screens[1].pixels, screens[1].palette)},
       {"screen_main.png", OnMonitor(screens[2].pixels, screens[2].palette)},
