@@ -101,7 +101,9 @@ struct Refusal {
   const char* message;
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+void PrintTo(const Refusal& r, std::ostream* os) {
+  *os << r.what;
+}
 
 class Refuses : public ::testing::TestWithParam<Refusal> {};
 
