@@ -136,8 +136,6 @@ void Bands(builder::Content& c) {
     night.castleX = 0.5;
     night.castleScale = 0.55;
     night.ripple = 0.5;
-    cairo_t* cr = bottom.cr();
-    (void)cr;
     DrawNight(bottom, night);
   }
   QuantizeOptions options;
@@ -196,8 +194,10 @@ void EndPicture(builder::Content& c) {
     for (int i = 1; i <= colours; ++i) options.entries.push_back(i);
     q = Quantize(rgba, 320, 400, options);
     const size_t runs = builder::EncodePcxRuns(q.picture).size();
-    std::fprintf(stderr, "end picture: %d colours, %zu bytes of run data\n", colours, runs);
-    if (runs <= room) break;
+    if (runs <= room) {
+      std::printf("end picture: %d colours\n", colours);
+      break;
+    }
   }
   c.endPicture = q.picture;
   c.endPalette = q.palette;
