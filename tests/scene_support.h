@@ -149,3 +149,23 @@ inline std::filesystem::path WriteDataFile(const std::vector<uint8_t>& fontBlock
 }
 
 }  // namespace scene_test
+
+#include "control/datafile.h"
+
+namespace scene_test {
+
+// What the start-up does before any scene loads: shrink the program's block, open the data file.
+inline void StartLikeTheProgram(bool openDataFile = true) {
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+  if (openDataFile) hw::DosOpenRead(datafile::kName, &DataFile);
+}
+
+inline host::MachineConfig InDirectory(const std::filesystem::path& dir,
+                                       uint32_t freeParagraphs = 0) {
+  host::MachineConfig config;
+  config.dosDirectory = dir;
+  config.freeParagraphsAfterShrink = freeParagraphs;
+  return config;
+}
+
+}  // namespace scene_test
