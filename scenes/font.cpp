@@ -4,7 +4,7 @@
 #include "video/screen.h"
 #include "video/vga_regs.h"
 
-GlyphEntry GlyphTable[kGlyphCount];
+constinit GlyphEntry GlyphTable[kGlyphCount] = {};
 
 namespace {
 
