@@ -11,8 +11,8 @@ namespace {
 using score::Parse;
 
 TEST(ScoreNotation, ReadsEveryKindOfToken) {
-  const score::Line l = Parse("C-4 . C#5@12v40:H48 ^ .v20 .:D0F B-7");
-  ASSERT_EQ(l.size(), 7u);
+  const score::Line l = Parse("C-4 . C#5@12v40:H48 ^ .v20 .:D0F B-7 =");
+  ASSERT_EQ(l.size(), 8u);
   EXPECT_EQ(l[0], (s3m::Cell{0x40, 0, s3m::kNoVolume, 0, 0}));
   EXPECT_TRUE(l[1].Empty());
   EXPECT_EQ(l[2], (s3m::Cell{0x51, 12, 40, s3m::Command('H'), 0x48}));
@@ -20,6 +20,7 @@ TEST(ScoreNotation, ReadsEveryKindOfToken) {
   EXPECT_EQ(l[4], (s3m::Cell{s3m::kNoNote, 0, 20, 0, 0}));
   EXPECT_EQ(l[5], (s3m::Cell{s3m::kNoNote, 0, s3m::kNoVolume, s3m::Command('D'), 0x0F}));
   EXPECT_EQ(l[6].note, 0x7B);
+  EXPECT_EQ(l[7], l[5]);  // the release is a fast volume slide down
 }
 
 TEST(ScoreNotation, RefusesWhatItDoesNotKnow) {

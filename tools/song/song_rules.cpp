@@ -34,6 +34,11 @@ std::string CheckSongRules(const s3m::Module& m) {
           if (period < 113L * 8363 / ins.c2Speed || period > 27392L * 8363 / ins.c2Speed)
             return where + ": the note lies outside " + ins.name + "'s range";
         }
+        if (cell.note == s3m::kNoteOff ||
+            (cell.command == s3m::Command('S') && (cell.info >> 4) == 0xC))
+          // The player stops the voice then, and a stopped voice on the card holds the level of
+          // the sample it stands on: fade notes out instead.
+          return where + ": a note off or note cut";
         if (cell.command != s3m::kNoCommand && cell.info == 0)
           // A zero parameter repeats the channel's last one, of whichever command: say it.
           return where + ": an effect with parameter 00";

@@ -63,7 +63,7 @@ s3m::Pattern IntroBuild() {
   p.Put(kKickCh, 48, kKick, Drums("b"));
   p.Put(kStabCh, 48, kStabMajor, One(kE.stab, kStabMajor, 56));
   p.Put(kBassCh, 48, kBass, One(kE.bass, kBass, 48));
-  p.Put(kArpCh, 48, kPluck, Parse("^"));
+  p.Put(kArpCh, 48, kPluck, Parse("="));
   PadChord(p, 48, kE, 24);
   Swell(p, 49, 12, 1);
   // The roll: sixteenths rising, then retriggered faster and louder.

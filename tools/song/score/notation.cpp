@@ -52,6 +52,10 @@ s3m::Cell ParseToken(std::string_view token) {
   } else if (token[0] == '^') {
     cell.note = s3m::kNoteOff;
     at = 1;
+  } else if (token == "=") {
+    cell.command = s3m::Command('D');
+    cell.info = 0x0F;
+    return cell;
   } else {
     const int semitone = Semitone(token[0]);
     if (semitone < 0 || token.size() < 3) Fail(token, "not a note");

@@ -3,6 +3,7 @@
 //   C-4  C#4     a note: letter, '-' or '#', octave 0..7
 //   .            nothing on this row
 //   ^            note off
+//   =            release: the note fades out within the row (a volume slide down by 15 a tick)
 //   @12          after a note: instrument 12 instead of the track's own
 //   v40          volume 0..64 (alone, ".v40", it changes the volume of the sounding note)
 //   :H48         an effect: letter and two hex digits (".:D0F" is an effect alone)

@@ -129,7 +129,6 @@ Line Echo(const Line& lead, int rows, uint8_t volume, int room) {
     if (static_cast<int>(out.size()) == room) break;
     s3m::Cell e = c;
     if (e.note < s3m::kNoteOff) e.volume = volume;
-    if (e.command == s3m::Command('D')) e.command = 0, e.info = 0;
     out.push_back(e);
   }
   return out;
@@ -152,8 +151,6 @@ Line Harmony(const Line& lead, int steps, uint8_t volume) {
       h.note = FromPitch(target);
       h.instrument = song::kBell;
       h.volume = volume;
-    } else if (c.note == s3m::kNoteOff) {
-      h.note = s3m::kNoteOff;
     }
     out.push_back(h);
   }
