@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
+#include <xmp.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,6 +74,20 @@ TEST(Song, LoadsInLibopenmptWithoutWarnings) {
   EXPECT_EQ(mod.get_num_channels(), Song().EnabledChannels());
   EXPECT_EQ(mod.get_num_instruments() + mod.get_num_samples(), Song().instruments.size());
   EXPECT_GT(mod.get_duration_seconds(), 150);
+}
+
+TEST(Song, LoadsInLibxmpWithItsPatternsAndSamples) {
+  const std::vector<uint8_t> bytes = SongBytes();
+  xmp_context xmp = xmp_create_context();
+  ASSERT_EQ(xmp_load_module_from_memory(xmp, bytes.data(), static_cast<long>(bytes.size())), 0);
+  xmp_module_info info;
+  xmp_get_module_info(xmp, &info);
+  EXPECT_EQ(info.mod->chn, Song().EnabledChannels());
+  EXPECT_EQ(info.mod->pat, static_cast<int>(Song().patterns.size()));
+  EXPECT_EQ(info.mod->smp, static_cast<int>(Song().instruments.size()));
+  EXPECT_EQ(info.mod->len, static_cast<int>(Song().orders.size()));
+  xmp_release_module(xmp);
+  xmp_free_context(xmp);
 }
 
 TEST(Song, ItsEventsFallOnTheShowsSongWaits) {
