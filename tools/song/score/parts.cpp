@@ -35,7 +35,7 @@ Line Drums(std::string_view grid) {
       song::kTom;
   static const std::vector<Hit> kKit = {
       {'k', kKick},
-      {'b', kKick, 64, s3m::Note(3, 0)},
+      {'b', kKick, 64, s3m::Note(3, 9)},
       {'s', kSnare},
       {'g', kSnare, 18},
       {'c', kClap},

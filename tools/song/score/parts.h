@@ -12,9 +12,10 @@
 namespace score {
 
 // The drum kit's symbols:
-//   k kick, b boom (the kick an octave down)    s snare, g ghost snare, c clap
-//   h closed hat, j soft closed hat, o open hat  x crash
-//   t m l toms (high, mid, low)                  1..9 snare at rising volume, for rolls
+//   k kick               b boom (the kick lower and longer)
+//   s snare              g ghost snare            c clap
+//   h closed hat         j soft closed hat        o open hat      x crash
+//   t m l toms (high, mid, low)                   1..9 snare at rising volume, for rolls
 Line Drums(std::string_view grid);
 
 // The lead's notation with its vibrato: "~" (alone or after a note) is a fine vibrato.
