@@ -16,15 +16,25 @@
 
 namespace testing_support {
 
+struct SoundMachineSetup {
+  std::vector<uint8_t> dataFile = {};
+  host::Gf1Config card = {};
+  bool withCard = true;
+  // The largest free block once the program has shrunk itself (0 = the machine's own).
+  uint32_t freeParagraphs = 0;
+};
+
 class SoundMachine {
  public:
-  explicit SoundMachine(const std::vector<uint8_t>& dataFile = {}, host::Gf1Config card = {},
-                        bool withCard = true)
-      : directory_(MakeDirectory()), test_(Config(directory_)) {
+  explicit SoundMachine(const std::vector<uint8_t>& dataFile = {}, host::Gf1Config card = {})
+      : SoundMachine(SoundMachineSetup{dataFile, card}) {}
+  explicit SoundMachine(const SoundMachineSetup& setup)
+      : directory_(MakeDirectory()), test_(Config(directory_, setup.freeParagraphs)) {
     std::ofstream(directory_ / "zorva.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dataFile.data()), std::streamsize(dataFile.size()));
-    if (withCard) {
-      card_ = host::AttachGf1(test_.machine(), card);
+        .write(reinterpret_cast<const char*>(setup.dataFile.data()),
+               std::streamsize(setup.dataFile.size()));
+    if (setup.withCard) {
+      card_ = host::AttachGf1(test_.machine(), setup.card);
       card_->SetAudioSink([this](const int16_t* frames, size_t count, double rate) {
         audio_.insert(audio_.end(), frames, frames + 2 * count);
         rate_ = rate;
@@ -59,9 +69,10 @@ class SoundMachine {
     if (!mkdtemp(pattern.data())) std::abort();
     return pattern;
   }
-  static host::MachineConfig Config(const std::filesystem::path& directory) {
+  static host::MachineConfig Config(const std::filesystem::path& directory, uint32_t free) {
     host::MachineConfig config;
     config.dosDirectory = directory;
+    config.freeParagraphsAfterShrink = free;
     return config;
   }
 
