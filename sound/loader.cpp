@@ -50,12 +50,12 @@ class PackedBytes {
   }
 
  private:
-  uint8_t buffer_[256];
+  uint8_t buffer_[256] = {};
   uint16_t have_ = 0;
   uint16_t at_ = 0;
 };
 
-PackedBytes Packed;
+constinit PackedBytes Packed;
 
 void StoreCell(hw::FarPtr pattern, uint16_t index, const PatternCell& cell) {
   hw::CopyFromNear(pattern.At(uint16_t(index * sizeof(PatternCell))), &cell, sizeof cell);

@@ -2,7 +2,7 @@
 
 ModuleHeaderFields ModuleHeader = {};
 uint8_t OrderList[kMaxOrders] = {};
-hw::FarPtr InstrumentBlocks[kMaxInstruments] = {};
-hw::FarPtr PatternBuffers[kMaxPatterns] = {};
+constinit hw::FarPtr InstrumentBlocks[kMaxInstruments] = {};
+constinit hw::FarPtr PatternBuffers[kMaxPatterns] = {};
 uint16_t ChannelCount = 0;
-hw::FarPtr SampleBuffer = {};
+constinit hw::FarPtr SampleBuffer = {};

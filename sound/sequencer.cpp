@@ -88,10 +88,6 @@ pending:
     if (LoopCount != 0) {
       LoopPending = 0;
       row = LoopStartRow;
-      if (row > kLastRow) {  // a loop that ended on the last row: on to the next order
-        row = 0;
-        goto advance;
-      }
     } else {
       LoopActive = 0;
       LoopStartRow = uint16_t(row + 1);

@@ -4,7 +4,11 @@
 
 #include "control/datafile.h"
 #include "platform/hw.h"
+#include "sound/gus.h"
+#include "sound/gus_reset.h"
 #include "sound/menu.h"
+#include "sound/module.h"
+#include "sound/sequencer.h"
 
 namespace testing_support {
 
@@ -14,6 +18,19 @@ inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
   GusPort = port;
   GusIrq = irq;
   hw::DosOpenRead(datafile::kName, &DataFile);
+}
+
+// SoundStart without the interrupt and the timer: the card reset for the song, the song loaded
+// and the pans set, so that a test can run the player's steps itself.
+inline bool LoadSongWithoutTimer() {
+  PrepareSound();
+  GusReset();
+  if (LoadModule() != 0) return false;
+  ActiveVoices = ChannelCount;
+  GusReset();
+  InitialSpeed = Speed;
+  GusSetPans();
+  return true;
 }
 
 }  // namespace testing_support
