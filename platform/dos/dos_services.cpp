@@ -29,10 +29,10 @@ bool DosResize(uint16_t segment, uint16_t paragraphs) {
 bool DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
   dos::Registers r{.ax = 0x4800, .bx = paragraphs};
   if (!Dos(r)) {
-    *largest = uint16_t(r.bx);
+    *largest = r.bx;
     return false;
   }
-  *segment = uint16_t(r.ax);
+  *segment = r.ax;
   return true;
 }
 
@@ -44,25 +44,27 @@ void DosFree(uint16_t segment) {
 bool DosOpenRead(const char* name, uint16_t* handle) {
   dos::Registers r{.ax = 0x3D00, .dx = Near(name)};
   if (!Dos(r)) return false;
-  *handle = uint16_t(r.ax);
+  *handle = r.ax;
   return true;
 }
 
 uint16_t DosRead(uint16_t handle, FarPtr dst, uint16_t count) {
   dos::Registers r{.ax = 0x3F00, .bx = handle, .cx = count, .dx = dst.offset, .ds = dst.segment};
-  return Dos(r) ? uint16_t(r.ax) : 0;
+  return Dos(r) ? r.ax : 0;
 }
 
 uint16_t DosReadNear(uint16_t handle, void* dst, uint16_t count) {
   dos::Registers r{.ax = 0x3F00, .bx = handle, .cx = count, .dx = Near(dst)};
-  return Dos(r) ? uint16_t(r.ax) : 0;
+  return Dos(r) ? r.ax : 0;
 }
 
 uint32_t DosSeek(uint16_t handle, uint8_t method, uint32_t offset) {
-  dos::Registers r{
-      .ax = uint32_t(0x4200 | method), .bx = handle, .cx = offset >> 16, .dx = offset & 0xFFFF};
+  dos::Registers r{.ax = uint16_t(0x4200 | method),
+                   .bx = handle,
+                   .cx = uint16_t(offset >> 16),
+                   .dx = uint16_t(offset)};
   if (!Dos(r)) return 0;
-  return uint32_t(uint16_t(r.dx)) << 16 | uint16_t(r.ax);
+  return uint32_t(r.dx) << 16 | r.ax;
 }
 
 void DosPrint(const char* text) {
@@ -71,7 +73,7 @@ void DosPrint(const char* text) {
 }
 
 void DosExit(uint8_t code) {
-  dos::Registers r{.ax = uint32_t(0x4C00 | code)};
+  dos::Registers r{.ax = uint16_t(0x4C00 | code)};
   Dos(r);
   __builtin_unreachable();
 }

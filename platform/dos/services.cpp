@@ -4,7 +4,7 @@ namespace dos {
 
 template <uint8_t kVector>
 bool Interrupt(Registers& r) {
-  uint32_t ds = r.ds, es = r.es;
+  uint16_t ds = r.ds, es = r.es;
   bool carry;
   asm volatile(
       "pushl %%ebp\n\t"

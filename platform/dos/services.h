@@ -13,7 +13,7 @@ inline uint16_t ProgramSegment() {
 }
 
 struct Registers {
-  uint32_t ax = 0, bx = 0, cx = 0, dx = 0;
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
   uint16_t ds = ProgramSegment(), es = ProgramSegment();
 };
 
