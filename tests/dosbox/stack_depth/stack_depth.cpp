@@ -1,12 +1,14 @@
 // stack_depth: the deepest call chain of a DOS program from gcc's call graphs (-fstack-usage
 // -fcallgraph-info=su), against the stacks that its link map reserves.
 //
-//   stack_depth MAP OBJECT_DIR... [--irq-root NAME]
+//   stack_depth MAP OBJECT_DIR... [--irq-root NAME] [--recursion NAME=LEVELS]...
 //
 // Every .ci file under the object folders is read. The foreground starts at ZorvaMain; the
 // interrupt stack at NAME (the mangled name of the handler given to InterruptHandlerVector),
 // entered twice because a nested entry stays on the stack it finds. An indirect call counts as a
-// call of the deepest function of the program. Each call level adds its return address; each
+// call of the deepest function of the program. Recursion is an error unless --recursion bounds
+// it: a function whose mangled name is NAME (or a compiler's clone of it, NAME.part.0) then
+// calls itself up to LEVELS deep. Each call level adds its return address; each
 // stack keeps a margin for what the call graph cannot see (the entry stub's pushes, the BIOS and
 // DOS running on the caller's stack, an interrupt on the foreground stack).
 #include <algorithm>
@@ -59,11 +61,17 @@ void ReadGraph(const std::filesystem::path& path) {
         titleByBareName[title.substr(colon + 1)] = title;
       }
       Function& f = functions[title];
-      f.name = label.substr(0, label.find("\\n"));
+      // A clone (name.part.0) is labelled by its suffix alone: show its mangled name.
+      const std::string bare = title.substr(title.rfind(':') + 1);
+      f.name = bare.find('.') != std::string::npos ? bare : label.substr(0, label.find("\\n"));
       f.frame = std::stoi(m[1]);
       f.unbounded = m[2] == "dynamic";
     } else if (line.starts_with("edge:")) {
-      functions[Field(line, "sourcename")].callees.push_back(Field(line, "targetname"));
+      auto& callees = functions[Field(line, "sourcename")].callees;
+      const std::string target = Field(line, "targetname");
+      if (std::find(callees.begin(), callees.end(), target) == callees.end()) {
+        callees.push_back(target);
+      }
     }
   }
 }
@@ -73,12 +81,21 @@ struct Depth {
   std::vector<std::string> chain;
 };
 
+std::map<std::string, int> recursionLevels;  // by mangled name
 std::map<std::string, Depth> memo;
-std::set<std::string> active;
+std::map<std::string, int> activeCount;
+int boundedActive = 0;  // results depend on the levels left while a bounded recursion runs
 std::optional<Depth> deepestAnywhere;
 std::vector<std::string> problems;
 
 Depth DeepestFrom(const std::string& title);
+
+int RecursionLevels(const std::string& title) {
+  std::string bare = title.substr(title.rfind(':') == std::string::npos ? 0 : title.rfind(':') + 1);
+  bare = bare.substr(0, bare.find('.'));
+  const auto it = recursionLevels.find(bare);
+  return it == recursionLevels.end() ? 0 : it->second;
+}
 
 const Depth& DeepestOfProgram() {
   if (!deepestAnywhere) {
@@ -93,19 +110,25 @@ const Depth& DeepestOfProgram() {
 }
 
 Depth DeepestFrom(const std::string& title) {
-  if (auto it = memo.find(title); it != memo.end()) return it->second;
   auto found = functions.find(title);
   if (found == functions.end() || found->second.name.empty()) {
     const auto bare = titleByBareName.find(title);
     if (bare == titleByBareName.end()) return {};  // outside the graph: not compiled here
     found = functions.find(bare->second);
   }
-  if (active.contains(title)) {
-    problems.push_back("recursion through " + found->second.name);
-    return {};
-  }
-  active.insert(title);
+  const std::string& key = found->first;
+  if (auto it = memo.find(key); it != memo.end()) return it->second;
   const Function& f = found->second;
+  const int levels = RecursionLevels(key);
+  if (activeCount[key] > 0) {
+    if (levels == 0) {
+      problems.push_back("recursion through " + f.name);
+      return {};
+    }
+    if (activeCount[key] >= levels) return {};  // as deep as it may go
+  }
+  ++activeCount[key];
+  if (levels) ++boundedActive;
   if (f.unbounded) problems.push_back(f.name + " has a stack frame of unbounded size");
   Depth worst;
   for (const std::string& callee : f.callees) {
@@ -118,11 +141,12 @@ Depth DeepestFrom(const std::string& title) {
     }
     if (d.bytes > worst.bytes) worst = d;
   }
-  active.erase(title);
+  --activeCount[key];
+  if (levels) --boundedActive;
   Depth mine{f.frame + kReturnAddress + worst.bytes, {}};
   mine.chain.push_back(f.name + " " + std::to_string(f.frame));
   mine.chain.insert(mine.chain.end(), worst.chain.begin(), worst.chain.end());
-  memo[title] = mine;
+  if (boundedActive == 0) memo[key] = mine;
   return mine;
 }
 
@@ -139,7 +163,25 @@ std::optional<int> MapValue(const std::string& mapPath, const std::string& symbo
 bool Check(const char* what, const Depth& need, int reserved) {
   std::printf("%s stack: %d bytes reserved, deepest chain %d bytes + margin %d\n", what, reserved,
               need.bytes, kMargin);
-  for (const std::string& step : need.chain) std::printf("    %s\n", step.c_str());
+  // A recursion shows as one turn of its cycle and the number of turns.
+  const auto& c = need.chain;
+  for (size_t i = 0; i < c.size();) {
+    size_t period = 1, turns = 1;
+    for (size_t p = 1; p <= 3; ++p) {
+      size_t t = 1;
+      while (i + (t + 1) * p <= c.size() &&
+             std::equal(c.begin() + i, c.begin() + i + p, c.begin() + i + t * p)) {
+        ++t;
+      }
+      if (t > 1 && t * p > turns * period) period = p, turns = t;
+    }
+    for (size_t k = 0; k < period; ++k) {
+      std::printf(
+          "    %s%s\n", c[i + k].c_str(),
+          turns > 1 && k == period - 1 ? (" (" + std::to_string(turns) + " times)").c_str() : "");
+    }
+    i += period * turns;
+  }
   return need.bytes + kMargin <= reserved;
 }
 
@@ -156,6 +198,12 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     if (std::string(argv[i]) == "--irq-root" && i + 1 < argc) {
       irqRoot = argv[++i];
+      continue;
+    }
+    if (std::string(argv[i]) == "--recursion" && i + 1 < argc) {
+      const std::string bound = argv[++i];
+      recursionLevels[bound.substr(0, bound.find('='))] =
+          std::stoi(bound.substr(bound.find('=') + 1));
       continue;
     }
     for (const auto& e : std::filesystem::recursive_directory_iterator(argv[i])) {
