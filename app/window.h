@@ -1,12 +1,15 @@
 // The native program's window: the VGA's frames in the shape a VGA monitor gives them (4:3 for
-// the 400-line modes), scaled crisply; keys go to the emulated keyboard as scan codes.
+// the 400-line modes) or in whole multiples, crisp either way; keys go to the emulated keyboard
+// as scan codes. A frame equal to the one before costs nothing: it is not uploaded or drawn.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host/vga.h"
 
@@ -17,6 +20,20 @@ struct WindowOptions {
   bool integerScaling = false;  // whole multiples of the frame instead of a 4:3 picture
   std::string title = "ZORVA";
 };
+
+// What a key event in the window means.
+struct KeyAction {
+  enum Kind { kNone, kScanCodes, kToggleFullscreen, kScreenshot } kind = kNone;
+  uint8_t codes[2] = {0, 0};  // for kScanCodes: an optional 0xE0 prefix, then the code
+  int count = 0;
+};
+// The window's own keys (F11 and Alt+Enter for fullscreen, F12 for a screenshot) never reach the
+// emulated keyboard; every other key that a PC keyboard has becomes its set-1 make or break code.
+KeyAction TranslateKey(const SDL_KeyboardEvent& key);
+
+// Where the picture goes in an output of outW x outH: 4:3 as large as fits, or the largest whole
+// multiple of the frame; centred.
+SDL_Rect PictureRect(int outW, int outH, int frameW, int frameH, bool integerScaling);
 
 class Window {
  public:
@@ -29,7 +46,11 @@ class Window {
   bool Open();
   bool isOpen() const { return window_ != nullptr; }
   void Close();
-  void Present(const host::Frame& frame);
+  // Shows the frame; returns false when it was the same as the one shown and nothing was drawn.
+  bool Present(const host::Frame& frame);
+  bool fullscreen() const { return options_.fullscreen; }
+  void ToggleFullscreen();
+  uint64_t redraws() const { return redraws_; }
 
   struct Events {
     bool closed = false;
@@ -39,7 +60,7 @@ class Window {
   Events Poll(const std::function<void(uint8_t)>& send);
 
  private:
-  void ToggleFullscreen();
+  void Upload(const host::Frame& frame);
   void Redraw();
 
   WindowOptions options_;
@@ -50,6 +71,10 @@ class Window {
   int frameWidth_ = 0, frameHeight_ = 0;
   int scaledWidth_ = 0, scaledHeight_ = 0;
   bool haveFrame_ = false;
+  // What is on screen, to leave equal frames alone.
+  std::vector<uint8_t> shownPixels_;
+  std::array<uint8_t, 768> shownDac_{};
+  uint64_t redraws_ = 0;
 };
 
 }  // namespace app
