@@ -22,14 +22,8 @@ bool HasDataFile(const std::filesystem::path& dir) {
 
 std::vector<std::filesystem::path> DataFolders(const std::filesystem::path& program) {
   std::vector<std::filesystem::path> folders = {"."};
-  if (!program.empty()) {
-    const auto bin = program.parent_path();
-    folders.push_back(bin.parent_path() / "share" / "zorva");  // an installed tree, relocated
-    folders.push_back(bin.parent_path());                      // the build tree: build/app/zorva
-  }
-#ifdef ZORVA_DATA_DIR
-  folders.push_back(ZORVA_DATA_DIR);
-#endif
+  // Wherever the tree was installed (or moved to) as a whole.
+  if (!program.empty()) folders.push_back(program.parent_path().parent_path() / "share" / "zorva");
   return folders;
 }
 

@@ -1,6 +1,8 @@
-// Where the native program finds zorva.dat: the current directory first, as DOS would; then,
-// when the command line names no folder, beside the program (the build tree) and in the
-// installed data folder, so that a program started from a desktop launcher finds its data.
+// Where the native program finds zorva.dat: the current directory, as DOS would; and, when the
+// command line names no folder and the current directory has none, the installed data folder
+// beside the installed program (PREFIX/bin/zorva reads PREFIX/share/zorva/zorva.dat), so that a
+// program started from a desktop launcher finds its data. A program that is not installed (the
+// build tree) looks nowhere else: there a missing file gets DOS's message.
 #pragma once
 
 #include <filesystem>

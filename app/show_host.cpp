@@ -39,9 +39,9 @@ ShowHost::ShowHost(const Options& options, TextScreen textScreen)
 ShowHost::~ShowHost() = default;
 
 void ShowHost::ConsoleOutput(std::string_view bytes) {
-  if (textScreen_ == TextScreen::kTerminal || textScreen_ == TextScreen::kNone) {
-    terminal_.Write(bytes);
-  }
+  // Standard output carries the program's text whatever shows the text screen: scripts and
+  // logs read it.
+  terminal_.Write(bytes);
 }
 
 bool ShowHost::WindowReady() const {
