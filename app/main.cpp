@@ -94,9 +94,11 @@ int main(int argc, char** argv) {
   app::ShowHost show(options, textScreen);
   host::Machine machine(config, show);
   app::KeyScript keys(options.codes, machine.keyboard());
-  show.Attach(&machine, &keys);
+  app::KeyboardFeed typing(machine.keyboard(), machine.clock());
+  show.Attach(&machine, &keys, &typing);
   show.SetRecorder(recorder.get());
   machine.AttachTimed(&keys);
+  machine.AttachTimed(&typing);
 
   std::unique_ptr<host::Gf1> card;
   std::unique_ptr<app::AudioPump> audio;

@@ -108,7 +108,13 @@ void ShowHost::OnFrame(const host::Frame& frame) {
   const bool windowShows = textScreen_ == TextScreen::kWindow || showsGraphics_;
   if (windowShows && WindowReady()) {
     window_->Present(frame);
-    const auto events = window_->Poll([this](uint8_t code) { machine_->SendScanCode(code); });
+    const auto events = window_->Poll([this](uint8_t code) {
+      if (feed_) {
+        feed_->Push(code);
+      } else {
+        machine_->SendScanCode(code);
+      }
+    });
     if (events.screenshot) SaveScreenshot(frame);
     if (events.closed) machine_->RequestStop(host::StopReason::kHostStop, "window closed");
   }

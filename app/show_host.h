@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/keyboard_feed.h"
 #include "app/options.h"
 #include "app/recorder.h"
 #include "app/terminal.h"
@@ -48,9 +49,10 @@ class ShowHost : public host::MachineHost {
   ShowHost(const Options& options, TextScreen textScreen);
   ~ShowHost() override;
 
-  void Attach(host::Machine* machine, const KeyScript* keys) {
+  void Attach(host::Machine* machine, const KeyScript* keys, KeyboardFeed* feed) {
     machine_ = machine;
     keys_ = keys;
+    feed_ = feed;
   }
   void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
 
@@ -73,6 +75,7 @@ class ShowHost : public host::MachineHost {
   TextScreen textScreen_;
   host::Machine* machine_ = nullptr;
   const KeyScript* keys_ = nullptr;
+  KeyboardFeed* feed_ = nullptr;
   Recorder* recorder_ = nullptr;
   Terminal terminal_;
   std::deque<uint8_t> menuKeys_;

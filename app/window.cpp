@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/scancodes.h"
@@ -26,6 +27,9 @@ KeyAction TranslateKey(const SDL_KeyboardEvent& e) {
     }
     return action;
   }
+  // Num Lock stays on in the emulated BIOS, whatever the host's: the keypad's digits type
+  // digits, as the sound menu expects, and the two machines' Num Lock states never disagree.
+  if (key == SDL_SCANCODE_NUMLOCKCLEAR) return action;
   const auto code = ToScanCode(key);
   if (!code) return action;
   action.kind = KeyAction::kScanCodes;
@@ -58,6 +62,14 @@ bool Window::Open() {
   if (window_) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "zorva: no window: %s\n", SDL_GetError());
+    return false;
+  }
+  // Without a display SDL falls back on a window that nobody sees; only take one when asked.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr, "zorva: no window: no display\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

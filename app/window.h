@@ -28,7 +28,8 @@ struct KeyAction {
   int count = 0;
 };
 // The window's own keys (F11 and Alt+Enter for fullscreen, F12 for a screenshot) never reach the
-// emulated keyboard; every other key that a PC keyboard has becomes its set-1 make or break code.
+// emulated keyboard, nor does Num Lock; every other key that a PC keyboard has becomes its set-1
+// make or break code.
 KeyAction TranslateKey(const SDL_KeyboardEvent& key);
 
 // Where the picture goes in an output of outW x outH: 4:3 as large as fits, or the largest whole
