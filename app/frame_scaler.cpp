@@ -1,12 +1,16 @@
 #include "app/frame_scaler.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace app {
 
-FrameScaler::FrameScaler(int width, int height)
-    : width_(std::max(1, width)), height_(std::max(1, height)) {
-  out_.assign(size_t(width_) * height_ * 3, 0);
+FrameScaler::FrameScaler(int width, int height, Format format)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
+  out_.assign(size_t(pitch()) * height_, 0);
+  if (format_ == Format::kArgb32) {
+    for (size_t i = 3; i < out_.size(); i += 4) out_[i] = 0xFF;  // opaque black
+  }
 }
 
 void FrameScaler::Axis::Build(int inSize, int outSize) {
@@ -35,60 +39,114 @@ void FrameScaler::Axis::Build(int inSize, int outSize) {
   }
 }
 
-const std::vector<uint8_t>& FrameScaler::Scale(const host::Frame& frame) {
+void FrameScaler::WidenRow(const uint8_t* indices, uint16_t* row) const {
+  for (int x = 0; x < width_; ++x) {
+    const Span s = across_.spans[x];
+    const Tap* tap = &across_.taps[s.first];
+    const uint16_t* p = &palette_[indices[tap->source] * 3];
+    if (s.count == 1) {  // inside one source pixel: its colour
+      row[x * 3] = p[0];
+      row[x * 3 + 1] = p[1];
+      row[x * 3 + 2] = p[2];
+      continue;
+    }
+    uint32_t acc[3] = {0, 0, 0};
+    for (uint32_t t = 0; t < s.count; ++t, ++tap) {
+      p = &palette_[indices[tap->source] * 3];
+      for (int c = 0; c < 3; ++c) acc[c] += p[c] * tap->weight;
+    }
+    for (int c = 0; c < 3; ++c) row[x * 3 + c] = uint16_t((acc[c] + 128) >> 8);
+  }
+}
+
+void FrameScaler::OutputRow(int y) {
+  const size_t values = size_t(width_) * 3;
+  const Span s = down_.spans[y];
+  const Tap* taps = &down_.taps[s.first];
+  uint8_t* out = out_.data() + size_t(y) * pitch();
+  // Each component: the weighted widened rows, 16 fraction bits, rounded.
+  auto component = [&](size_t i) -> uint8_t {
+    uint32_t sum = 0;
+    for (uint32_t t = 0; t < s.count; ++t) {
+      sum += widened_[taps[t].source * values + i] * taps[t].weight;
+    }
+    return uint8_t((sum + 32768) >> 16);
+  };
+  if (s.count == 1) {
+    const uint16_t* src = widened_.data() + taps[0].source * values;
+    if (format_ == Format::kRgb24) {
+      for (size_t i = 0; i < values; ++i) out[i] = uint8_t((src[i] + 128) >> 8);
+    } else {
+      auto* px = reinterpret_cast<uint32_t*>(out);
+      for (int x = 0; x < width_; ++x) {
+        px[x] = 0xFF000000u | uint32_t((src[x * 3] + 128) >> 8) << 16 |
+                uint32_t((src[x * 3 + 1] + 128) >> 8) << 8 | uint32_t((src[x * 3 + 2] + 128) >> 8);
+      }
+    }
+    return;
+  }
+  if (format_ == Format::kRgb24) {
+    for (size_t i = 0; i < values; ++i) out[i] = component(i);
+  } else {
+    auto* px = reinterpret_cast<uint32_t*>(out);
+    for (int x = 0; x < width_; ++x) {
+      px[x] = 0xFF000000u | uint32_t(component(x * 3)) << 16 | uint32_t(component(x * 3 + 1)) << 8 |
+              component(x * 3 + 2);
+    }
+  }
+}
+
+FrameScaler::Rows FrameScaler::Scale(const host::Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0 ||
       frame.pixels.size() < size_t(frame.width) * frame.height) {
-    std::fill(out_.begin(), out_.end(), 0);
-    return out_;
+    return {};
   }
-  if (across_.in != frame.width || int(across_.spans.size()) != width_) {
+  const bool fresh = frame.width != lastWidth_ || frame.height != lastHeight_ ||
+                     frame.dac != lastDac_ || across_.in != frame.width || down_.in != frame.height;
+  if (fresh) {
     across_.Build(frame.width, width_);
-  }
-  if (down_.in != frame.height || int(down_.spans.size()) != height_) {
     down_.Build(frame.height, height_);
-  }
-  uint8_t palette[256][3];
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      const uint8_t v = frame.dac[i * 3 + c] & 0x3F;
-      palette[i][c] = uint8_t((v << 2) | (v >> 4));
+    for (int i = 0; i < 256; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t v = frame.dac[i * 3 + c] & 0x3F;
+        palette_[i * 3 + c] = uint16_t(((v << 2) | (v >> 4)) << 8);
+      }
     }
+    widened_.resize(size_t(frame.height) * width_ * 3);
+    lastPixels_.assign(frame.pixels.size(), 0);
+    lastWidth_ = frame.width;
+    lastHeight_ = frame.height;
+    lastDac_ = frame.dac;
   }
-  // Across: every source row to width_ pixels.
-  widened_.resize(size_t(frame.height) * width_ * 3);
-  rgb_.resize(size_t(frame.width) * 3);
+  // Across: the rows that changed.
+  dirty_.assign(size_t(frame.height), 0);
+  bool any = false;
   for (int y = 0; y < frame.height; ++y) {
     const uint8_t* src = frame.pixels.data() + size_t(y) * frame.width;
-    for (int x = 0; x < frame.width; ++x) std::copy_n(palette[src[x]], 3, &rgb_[size_t(x) * 3]);
-    uint16_t* row = widened_.data() + size_t(y) * width_ * 3;
-    for (int x = 0; x < width_; ++x) {
-      const Span s = across_.spans[x];
-      uint32_t acc[3] = {0, 0, 0};
-      for (uint32_t t = s.first; t < s.first + s.count; ++t) {
-        const Tap tap = across_.taps[t];
-        const uint8_t* p = &rgb_[size_t(tap.source) * 3];
-        for (int c = 0; c < 3; ++c) acc[c] += p[c] * tap.weight;
-      }
-      for (int c = 0; c < 3; ++c) row[x * 3 + c] = uint16_t(acc[c]);
-    }
+    uint8_t* last = lastPixels_.data() + size_t(y) * frame.width;
+    if (!fresh && std::memcmp(src, last, size_t(frame.width)) == 0) continue;
+    std::memcpy(last, src, size_t(frame.width));
+    WidenRow(src, widened_.data() + size_t(y) * width_ * 3);
+    dirty_[size_t(y)] = 1;
+    any = true;
   }
-  // Down: the widened rows to height_ rows, one weighted row at a time (these loops vectorise).
-  const size_t rowValues = size_t(width_) * 3;
-  sum_.resize(rowValues);
+  if (!any) return {};
+  // Down: the output rows made from a changed row.
+  Rows rows{height_, 0};
+  int lastRow = -1;
   for (int y = 0; y < height_; ++y) {
     const Span s = down_.spans[y];
-    uint8_t* out = out_.data() + size_t(y) * rowValues;
-    uint32_t* sum = sum_.data();
-    std::fill(sum, sum + rowValues, 0);
-    for (uint32_t t = s.first; t < s.first + s.count; ++t) {
-      const Tap tap = down_.taps[t];
-      const uint16_t* src = widened_.data() + tap.source * rowValues;
-      const uint32_t w = tap.weight;
-      for (size_t i = 0; i < rowValues; ++i) sum[i] += src[i] * w;
+    bool changed = false;
+    for (uint32_t t = s.first; t < s.first + s.count && !changed; ++t) {
+      changed = dirty_[down_.taps[t].source];
     }
-    for (size_t i = 0; i < rowValues; ++i) out[i] = uint8_t((sum[i] + 32768) >> 16);
+    if (!changed) continue;
+    OutputRow(y);
+    rows.first = std::min(rows.first, y);
+    lastRow = y;
   }
-  return out_;
+  rows.count = lastRow - rows.first + 1;
+  return rows;
 }
 
 }  // namespace app

@@ -3,8 +3,12 @@
 // source pixels that fall inside an output pixel are blended, so no row or column comes out
 // thicker than its neighbours. Integer arithmetic only: the same frame always gives the same
 // bytes.
+//
+// Only what changed is done again: source rows equal to the last frame's (under the same
+// palette) keep their scaled rows, and the output rows they make are left as they are.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,12 +18,28 @@ namespace app {
 
 class FrameScaler {
  public:
-  FrameScaler(int width, int height);
+  enum class Format {
+    kRgb24,   // 3 bytes a pixel: red, green, blue
+    kArgb32,  // 0xFFRRGGBB in a 32-bit word (SDL's ARGB8888)
+  };
+  // The output rows that a Scale changed: [first, first + count).
+  struct Rows {
+    int first = 0;
+    int count = 0;
+  };
+
+  FrameScaler(int width, int height, Format format = Format::kRgb24);
   int width() const { return width_; }
   int height() const { return height_; }
+  Format format() const { return format_; }
+  int pitch() const { return width_ * (format_ == Format::kRgb24 ? 3 : 4); }  // bytes a row
 
-  // The frame as width x height 8-bit RGB triplets.
-  const std::vector<uint8_t>& Scale(const host::Frame& frame);
+  // Brings the output up to the frame.
+  Rows Scale(const host::Frame& frame);
+  // The output: height rows of pitch bytes.
+  const uint8_t* data() const { return out_.data(); }
+  // The output as RGB triplets (Format::kRgb24).
+  const std::vector<uint8_t>& rgb() const { return out_; }
 
  private:
   // One output pixel along an axis: taps [first, first + count) of the axis's tap list.
@@ -38,12 +58,20 @@ class FrameScaler {
     void Build(int in, int out);
   };
 
+  void WidenRow(const uint8_t* indices, uint16_t* row) const;
+  void OutputRow(int y);
+
   int width_, height_;
+  Format format_;
   Axis across_, down_;
-  std::vector<uint8_t> rgb_;       // the source row in RGB
-  std::vector<uint16_t> widened_;  // rows scaled across, 8 fraction bits
-  std::vector<uint32_t> sum_;      // one output row being summed, 16 fraction bits
+  std::array<uint16_t, 256 * 3> palette_{};  // 8-bit components times 256
+  std::vector<uint16_t> widened_;            // rows scaled across, 8 fraction bits
   std::vector<uint8_t> out_;
+  // The last frame, to see what changed.
+  std::vector<uint8_t> lastPixels_;
+  std::array<uint8_t, 768> lastDac_{};
+  int lastWidth_ = 0, lastHeight_ = 0;
+  std::vector<uint8_t> dirty_;  // source rows scaled anew by this frame
 };
 
 }  // namespace app

@@ -69,7 +69,8 @@ void Recorder::Work() {
     if (failed_) continue;
     bool again = job.picture.get() == scaled;
     if (!again) {
-      rgb_ = &scaler_.Scale(*job.picture);
+      scaler_.Scale(*job.picture);
+      rgb_ = &scaler_.rgb();
       scaled = job.picture.get();
       keep = job.picture;  // so that its address is not taken by another picture meanwhile
     }

@@ -86,7 +86,8 @@ void ShowHost::SaveScreenshot(const host::Frame& frame) {
   char name[64];
   std::snprintf(name, sizeof name, "zorva-%06llu.png", (unsigned long long)frame.number);
   FrameScaler scaler(kScreenshotWidth, kScreenshotHeight);
-  if (WritePng(name, kScreenshotWidth, kScreenshotHeight, scaler.Scale(frame))) {
+  scaler.Scale(frame);
+  if (WritePng(name, kScreenshotWidth, kScreenshotHeight, scaler.rgb())) {
     std::fprintf(stderr, "zorva: saved %s\n", name);
   } else {
     std::fprintf(stderr, "zorva: could not save %s\n", name);

@@ -12,6 +12,23 @@ namespace app {
 namespace {
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
+// A GL renderer whose GL is a software rasteriser.
+bool RastersOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, software)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 KeyAction TranslateKey(const SDL_KeyboardEvent& e) {
@@ -82,7 +99,15 @@ bool Window::Open() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  // SDL's own software renderer draws straight into the window's shared memory; a GL that
+  // rasterises on the processor (llvmpipe, as on a machine without a GPU) only adds work. The
+  // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still have the last word.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && RastersOnTheProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::fprintf(stderr, "zorva: no renderer: %s\n", SDL_GetError());
@@ -97,45 +122,17 @@ bool Window::Open() {
 }
 
 void Window::Close() {
-  if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+  if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  scaledTexture_ = frameTexture_ = nullptr;
+  picture_ = nullptr;
+  scaler_.reset();
   renderer_ = nullptr;
   window_ = nullptr;
   haveFrame_ = false;
-}
-
-void Window::Upload(const host::Frame& frame) {
-  if (!frameTexture_ || frame.width != frameWidth_ || frame.height != frameHeight_) {
-    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
-    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-    if (!frameTexture_) return;
-    SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
-    frameWidth_ = frame.width;
-    frameHeight_ = frame.height;
-  }
-  uint32_t palette[256];
-  for (int i = 0; i < 256; ++i) {
-    auto widen = [](uint8_t c) { return uint32_t(((c & 0x3F) << 2) | ((c & 0x3F) >> 4)); };
-    palette[i] = 0xFF000000u | widen(frame.dac[i * 3]) << 16 | widen(frame.dac[i * 3 + 1]) << 8 |
-                 widen(frame.dac[i * 3 + 2]);
-  }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(frameTexture_, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < frame.height; ++y) {
-    const uint8_t* src = frame.pixels.data() + size_t(y) * frame.width;
-    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
-    for (int x = 0; x < frame.width; ++x) dst[x] = palette[src[x]];
-  }
-  SDL_UnlockTexture(frameTexture_);
-  haveFrame_ = true;
 }
 
 bool Window::Present(const host::Frame& frame) {
@@ -143,13 +140,15 @@ bool Window::Present(const host::Frame& frame) {
       frame.pixels.size() < size_t(frame.width) * frame.height) {
     return false;
   }
-  if (haveFrame_ && frame.width == frameWidth_ && frame.height == frameHeight_ &&
-      frame.dac == shownDac_ && frame.pixels == shownPixels_) {
+  if (haveFrame_ && frame.width == shown_.width && frame.height == shown_.height &&
+      frame.dac == shown_.dac && frame.pixels == shown_.pixels) {
     return false;
   }
-  shownPixels_ = frame.pixels;
-  shownDac_ = frame.dac;
-  Upload(frame);
+  shown_.width = frame.width;
+  shown_.height = frame.height;
+  shown_.pixels = frame.pixels;
+  shown_.dac = frame.dac;
+  haveFrame_ = true;
   Redraw();
   return true;
 }
@@ -159,35 +158,30 @@ void Window::Redraw() {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   if (outW <= 0 || outH <= 0) return;
-  const SDL_Rect dst = PictureRect(outW, outH, frameWidth_, frameHeight_, options_.integerScaling);
+  const SDL_Rect dst =
+      PictureRect(outW, outH, shown_.width, shown_.height, options_.integerScaling);
+  if (!scaler_ || scaler_->width() != dst.w || scaler_->height() != dst.h) {
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 dst.w, dst.h);
+    if (!picture_) return;
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    scaler_ = std::make_unique<FrameScaler>(dst.w, dst.h, FrameScaler::Format::kArgb32);
+  }
+  // Only the rows that changed go to the texture.
+  const FrameScaler::Rows rows = scaler_->Scale(shown_);
+  if (rows.count > 0) {
+    const SDL_Rect band = {0, rows.first, dst.w, rows.count};
+    SDL_UpdateTexture(picture_, &band, scaler_->data() + size_t(rows.first) * scaler_->pitch(),
+                      scaler_->pitch());
+  }
   ++redraws_;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (dst.w % frameWidth_ == 0 && dst.h % frameHeight_ == 0) {
-    SDL_RenderCopy(renderer_, frameTexture_, nullptr, &dst);  // whole multiples: nearest is exact
-    SDL_RenderPresent(renderer_);
-    return;
+  // The borders only where the picture leaves some.
+  if (dst.x > 0 || dst.y > 0 || dst.w < outW || dst.h < outH) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
   }
-  // Sharp scaling: blow the frame up by the smallest whole factors that reach the picture's size,
-  // with square pixels, then let one filtered step bring it down to the picture: edges stay
-  // crisp and no row comes out thicker than its neighbours.
-  const int sx = (dst.w + frameWidth_ - 1) / frameWidth_;
-  const int sy = (dst.h + frameHeight_ - 1) / frameHeight_;
-  if (!scaledTexture_ || scaledWidth_ != frameWidth_ * sx || scaledHeight_ != frameHeight_ * sy) {
-    if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-    scaledWidth_ = frameWidth_ * sx;
-    scaledHeight_ = frameHeight_ * sy;
-    scaledTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, scaledWidth_, scaledHeight_);
-    if (scaledTexture_) SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
-  }
-  if (scaledTexture_ && SDL_SetRenderTarget(renderer_, scaledTexture_) == 0) {
-    SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &dst);
-  } else {
-    SDL_RenderCopy(renderer_, frameTexture_, nullptr, &dst);
-  }
+  SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }
 

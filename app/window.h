@@ -1,6 +1,8 @@
 // The native program's window: the VGA's frames in the shape a VGA monitor gives them (4:3 for
 // the 400-line modes) or in whole multiples, crisp either way; keys go to the emulated keyboard
-// as scan codes. A frame equal to the one before costs nothing: it is not uploaded or drawn.
+// as scan codes. The picture is scaled here, at the size it takes in the window (each window
+// pixel the average of the VGA pixels it covers), so the renderer only copies it: cheap on any
+// display, a GPU or none. A frame equal to the one before costs nothing: it is not drawn.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -8,9 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/frame_scaler.h"
 #include "platform/host/vga.h"
 
 namespace app {
@@ -61,20 +65,15 @@ class Window {
   Events Poll(const std::function<void(uint8_t)>& send);
 
  private:
-  void Upload(const host::Frame& frame);
   void Redraw();
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frameTexture_ = nullptr;
-  SDL_Texture* scaledTexture_ = nullptr;
-  int frameWidth_ = 0, frameHeight_ = 0;
-  int scaledWidth_ = 0, scaledHeight_ = 0;
+  SDL_Texture* picture_ = nullptr;  // the scaled picture, at its size in the window
+  std::unique_ptr<FrameScaler> scaler_;
+  host::Frame shown_;  // the frame on screen
   bool haveFrame_ = false;
-  // What is on screen, to leave equal frames alone.
-  std::vector<uint8_t> shownPixels_;
-  std::array<uint8_t, 768> shownDac_{};
   uint64_t redraws_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -91,7 +92,8 @@ host::Frame Picture(int w, int h, std::initializer_list<uint8_t> rows) {
 // the seam, half of each.
 TEST(FrameScaler, BlendsOnlyTheSeams) {
   app::FrameScaler scaler(4, 3);
-  const auto& out = scaler.Scale(Picture(2, 2, {1, 0}));
+  scaler.Scale(Picture(2, 2, {1, 0}));
+  const auto& out = scaler.rgb();
   EXPECT_EQ(out[0], 255);
   EXPECT_EQ(out[4 * 3 * 1], 128);
   EXPECT_EQ(out[4 * 3 * 2], 0);
@@ -104,13 +106,37 @@ TEST(FrameScaler, AnEvenColourStaysEvenAtAnySize) {
       host::Frame f = Picture(fw, fh, {});
       std::fill(f.pixels.begin(), f.pixels.end(), 2);
       app::FrameScaler scaler(w, h);
-      const auto& out = scaler.Scale(f);
+      scaler.Scale(f);
+      const auto& out = scaler.rgb();
       ASSERT_EQ(out.size(), size_t(w) * h * 3);
       for (size_t i = 0; i < out.size(); i += 3) {
         ASSERT_EQ(out[i], 130) << w << "x" << h << " from " << fw << "x" << fh << " at " << i;
         ASSERT_EQ(out[i + 1], 0);
       }
     }
+  }
+}
+
+// A scaler that keeps what did not change gives what a fresh one gives, and says which output
+// rows it touched: one changed source row touches only the rows it covers.
+TEST(FrameScaler, KeepsUnchangedRowsAndMatchesAFreshScale) {
+  for (const auto format : {app::FrameScaler::Format::kRgb24, app::FrameScaler::Format::kArgb32}) {
+    app::FrameScaler kept(960, 720, format);
+    host::Frame f = Picture(320, 400, {});
+    for (size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = uint8_t(i % 3);
+    auto rows = kept.Scale(f);
+    EXPECT_EQ(rows.first, 0);
+    EXPECT_EQ(rows.count, 720);
+    EXPECT_EQ(kept.Scale(f).count, 0);                  // the same frame again: nothing to do
+    std::fill_n(f.pixels.begin() + 100 * 320, 320, 1);  // row 100 of 400: rows 180-181.8
+    rows = kept.Scale(f);
+    EXPECT_EQ(rows.first, 180);
+    EXPECT_EQ(rows.count, 2);
+    app::FrameScaler fresh(960, 720, format);
+    fresh.Scale(f);
+    EXPECT_EQ(std::memcmp(kept.data(), fresh.data(), size_t(kept.pitch()) * 720), 0);
+    f.dac[2 * 3 + 1] = 40;  // a palette change redoes everything
+    EXPECT_EQ(kept.Scale(f).count, 720);
   }
 }
 
