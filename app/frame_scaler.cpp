@@ -63,35 +63,32 @@ void FrameScaler::OutputRow(int y) {
   const size_t values = size_t(width_) * 3;
   const Span s = down_.spans[y];
   const Tap* taps = &down_.taps[s.first];
-  uint8_t* out = out_.data() + size_t(y) * pitch();
-  // Each component: the weighted widened rows, 16 fraction bits, rounded.
-  auto component = [&](size_t i) -> uint8_t {
-    uint32_t sum = 0;
-    for (uint32_t t = 0; t < s.count; ++t) {
-      sum += widened_[taps[t].source * values + i] * taps[t].weight;
-    }
-    return uint8_t((sum + 32768) >> 16);
-  };
+  // The row's components: the weighted widened rows, rounded to 8 bits. One or two rows make
+  // nearly every output row; these loops vectorise.
+  uint8_t* __restrict rgb =
+      format_ == Format::kRgb24 ? out_.data() + size_t(y) * pitch() : row_.data();
+  const uint16_t* __restrict a = widened_.data() + taps[0].source * values;
   if (s.count == 1) {
-    const uint16_t* src = widened_.data() + taps[0].source * values;
-    if (format_ == Format::kRgb24) {
-      for (size_t i = 0; i < values; ++i) out[i] = uint8_t((src[i] + 128) >> 8);
-    } else {
-      auto* px = reinterpret_cast<uint32_t*>(out);
-      for (int x = 0; x < width_; ++x) {
-        px[x] = 0xFF000000u | uint32_t((src[x * 3] + 128) >> 8) << 16 |
-                uint32_t((src[x * 3 + 1] + 128) >> 8) << 8 | uint32_t((src[x * 3 + 2] + 128) >> 8);
-      }
-    }
-    return;
-  }
-  if (format_ == Format::kRgb24) {
-    for (size_t i = 0; i < values; ++i) out[i] = component(i);
+    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((a[i] + 128) >> 8);
+  } else if (s.count == 2) {
+    const uint16_t* __restrict b = widened_.data() + taps[1].source * values;
+    const uint32_t wa = taps[0].weight, wb = taps[1].weight;
+    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((a[i] * wa + b[i] * wb + 32768) >> 16);
   } else {
-    auto* px = reinterpret_cast<uint32_t*>(out);
+    uint32_t* sum = sum_.data();
+    std::fill(sum, sum + values, 0);
+    for (uint32_t t = 0; t < s.count; ++t) {
+      const uint16_t* src = widened_.data() + taps[t].source * values;
+      const uint32_t w = taps[t].weight;
+      for (size_t i = 0; i < values; ++i) sum[i] += src[i] * w;
+    }
+    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((sum[i] + 32768) >> 16);
+  }
+  if (format_ == Format::kArgb32) {
+    auto* __restrict px = reinterpret_cast<uint32_t*>(out_.data() + size_t(y) * pitch());
     for (int x = 0; x < width_; ++x) {
-      px[x] = 0xFF000000u | uint32_t(component(x * 3)) << 16 | uint32_t(component(x * 3 + 1)) << 8 |
-              component(x * 3 + 2);
+      px[x] =
+          0xFF000000u | uint32_t(rgb[x * 3]) << 16 | uint32_t(rgb[x * 3 + 1]) << 8 | rgb[x * 3 + 2];
     }
   }
 }
@@ -113,6 +110,8 @@ FrameScaler::Rows FrameScaler::Scale(const host::Frame& frame) {
       }
     }
     widened_.resize(size_t(frame.height) * width_ * 3);
+    sum_.resize(size_t(width_) * 3);
+    row_.resize(size_t(width_) * 3);
     lastPixels_.assign(frame.pixels.size(), 0);
     lastWidth_ = frame.width;
     lastHeight_ = frame.height;

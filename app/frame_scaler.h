@@ -67,6 +67,8 @@ class FrameScaler {
   std::array<uint16_t, 256 * 3> palette_{};  // 8-bit components times 256
   std::vector<uint16_t> widened_;            // rows scaled across, 8 fraction bits
   std::vector<uint8_t> out_;
+  std::vector<uint32_t> sum_;  // an output row of three or more source rows, summed
+  std::vector<uint8_t> row_;   // an output row in RGB, before it is packed
   // The last frame, to see what changed.
   std::vector<uint8_t> lastPixels_;
   std::array<uint8_t, 768> lastDac_{};

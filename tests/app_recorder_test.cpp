@@ -14,6 +14,7 @@
 #include "app/frame_grid.h"
 #include "app/frame_scaler.h"
 #include "app/pixel_formats.h"
+#include "app/progress_bar.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -283,6 +284,34 @@ TEST_F(RecordingTest, Mp4PlaysEverywhere) {
   ASSERT_EQ(Shell("ffmpeg -v error -ss 2.9 -i " + out.string() + " -frames:v 1 " + png.string()),
             0);
   EXPECT_GT(std::filesystem::file_size(png), 100u);
+}
+
+// Esc in the main scene: the recording goes on through the fade and the end picture and ends
+// when the program does, with its exit code 0; the last frames are the end picture faded out.
+TEST_F(RecordingTest, EndsAfterTheEndPicture) {
+  const auto out = dir_.path() / "frames";
+  ASSERT_EQ(Shell(Record(out, "--video-size=32x24 --menu=143 --key=40s:esc")), 0);
+  size_t frames = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(out)) ++frames;
+  --frames;  // sound.wav
+  const double seconds = double(frames) * FrameGrid::kRateDenominator / FrameGrid::kRateNumerator;
+  // After Esc: the fade to black, the end picture's fade-in, 120 frames, its fade-out.
+  EXPECT_GT(seconds, 40 + 120 / 70.0);
+  EXPECT_LT(seconds, 40 + 4 * 64 / 70.0 + 120 / 70.0 + 1);
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06zu.png", frames - 1);
+  // A black frame compresses to almost nothing; a frame of the show does not.
+  EXPECT_LT(std::filesystem::file_size(out / name), 120u);
+  std::snprintf(name, sizeof name, "frame-%06zu.png", frames - 1 - 64 - 30);
+  EXPECT_GT(std::filesystem::file_size(out / name), 200u);
+}
+
+TEST(ProgressBar, ShowsShareTimesSpeedAndTimeLeft) {
+  EXPECT_EQ(app::ProgressBar::Line(60 * kS, 120 * kS, 10.0, 10),
+            "[#####-----]  50%  1:00 of 2:00  6.0x real time  0:10 left");
+  EXPECT_EQ(app::ProgressBar::Line(0, 120 * kS, 0.0, 4), "[----]   0%  0:00 of 2:00");
+  EXPECT_EQ(app::ProgressBar::Line(130 * kS, 120 * kS, 26.0, 4),
+            "[####] 100%  2:10 of 2:00  5.0x real time  0:00 left");
 }
 
 TEST_F(RecordingTest, AFailedOutputIsAnErrorNotASuccess) {
