@@ -2,6 +2,7 @@
 // pixel formats, and whole recordings by the program itself: the same frames and samples on
 // every run, frame and sample counts in step, files that ffprobe reads as they were meant.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -168,6 +169,17 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The RGB pixels of a PNG file that the recorder wrote; nothing when it cannot be read.
+std::vector<uint8_t> ReadPngRgb(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
 int Shell(const std::string& command) {
   const int status = std::system((command + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -298,12 +310,18 @@ TEST_F(RecordingTest, EndsAfterTheEndPicture) {
   // After Esc: the fade to black, the end picture's fade-in, 120 frames, its fade-out.
   EXPECT_GT(seconds, 40 + 120 / 70.0);
   EXPECT_LT(seconds, 40 + 4 * 64 / 70.0 + 120 / 70.0 + 1);
-  char name[32];
-  std::snprintf(name, sizeof name, "frame-%06zu.png", frames - 1);
-  // A black frame compresses to almost nothing; a frame of the show does not.
-  EXPECT_LT(std::filesystem::file_size(out / name), 120u);
-  std::snprintf(name, sizeof name, "frame-%06zu.png", frames - 1 - 64 - 30);
-  EXPECT_GT(std::filesystem::file_size(out / name), 200u);
+  auto lit = [&](size_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06zu.png", frame);
+    const auto rgb = ReadPngRgb(out / name);
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] + rgb[i + 1] + rgb[i + 2] > 48;
+    return rgb.empty() ? size_t(-1) : n;
+  };
+  // The end: the text screen back, blank but for the cursor.
+  EXPECT_LE(lit(frames - 1), 8u);
+  // A second before: the end picture, on nearly the whole screen.
+  EXPECT_GT(lit(frames - 1 - 70), 32u * 24 / 2);
 }
 
 TEST(ProgressBar, ShowsShareTimesSpeedAndTimeLeft) {
