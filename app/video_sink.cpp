@@ -99,11 +99,14 @@ class FfmpegSink : public VideoSink {
                                      "pipe:0"};
     if (kind_ == VideoKind::kH264) {
       // A fixed thread count keeps x264's output the same on every machine.
-      args.insert(args.end(),
-                  {"-c:v",     "libx264",    "-preset",     "fast",         "-crf",
-                   "16",       "-tune",      "animation",   "-g",           "140",
-                   "-threads", "4",          "-colorspace", "bt709",        "-color_primaries",
-                   "bt709",    "-color_trc", "bt709",       "-color_range", "tv"});
+      // x264's veryfast preset halves its work against fast for a file some 10 % larger.
+      const std::vector<std::string> h264 = {
+          "-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-tune", "animation", "-g", "140",
+          "-threads", "4",
+          // The colours as they were converted: BT.709, limited range.
+          "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+          "-color_range", "tv"};
+      args.insert(args.end(), h264.begin(), h264.end());
     } else {
       args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-slices", "4", "-slicecrc", "1",
                                "-g", "70", "-threads", "4"});
