@@ -123,6 +123,12 @@ int main(int argc, char** argv) {
   }
 
   const int code = machine.Run(&RunProgram);
+  // Started from a launcher, a program that stops early (no data file) leaves its message on
+  // the text screen; the window keeps it until a key, as a DOS prompt would.
+  if (textScreen == app::TextScreen::kWindow && machine.stopReason() == host::StopReason::kExited &&
+      code != 0) {
+    show.HoldTextScreen(machine.vga().Scanout());
+  }
   bool written = true;
   if (audio && !audio->Finish(machine.Now())) {
     std::fprintf(stderr, "zorva: could not write the sound\n");

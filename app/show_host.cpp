@@ -127,6 +127,22 @@ void ShowHost::OnFrame(const host::Frame& frame) {
   if (!options_.headless) Pace(frame.time);
 }
 
+void ShowHost::HoldTextScreen(const host::Frame& screen) {
+  if (textScreen_ != TextScreen::kWindow || !WindowReady()) return;
+  window_->Present(screen);
+  bool done = false;
+  while (!done && !StopSignalled()) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 200)) continue;
+    if (e.type == SDL_QUIT ||
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
+        (e.type == SDL_KEYDOWN && !e.key.repeat)) {
+      done = true;
+    }
+    if (e.type == SDL_WINDOWEVENT) window_->Present(screen);
+  }
+}
+
 void ShowHost::Pace(host::Time virtualTime) {
   using namespace std::chrono;
   const auto now = steady_clock::now();

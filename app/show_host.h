@@ -63,6 +63,9 @@ class ShowHost : public host::MachineHost {
   void OnVideoMode(uint8_t mode) override;
 
   uint64_t framesSeen() const { return framesSeen_; }
+  // With the text screen in the window: keeps the last text screen on show (a message the
+  // program ended with) until a key is pressed or the window is closed.
+  void HoldTextScreen(const host::Frame& screen);
   Window* window() { return window_.get(); }
 
  private:

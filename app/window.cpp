@@ -81,10 +81,13 @@ bool Window::Open() {
     std::fprintf(stderr, "zorva: no window: %s\n", SDL_GetError());
     return false;
   }
-  // Without a display SDL falls back on a window that nobody sees; only take one when asked.
+  // Without a display SDL falls back on a window that nobody sees: its offscreen one is taken
+  // only when asked for by name (it takes events, for tests); its dummy one never (no events,
+  // so no key would ever come from it).
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && !std::getenv("SDL_VIDEODRIVER") &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+  const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
+  const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+  if (dummy || (offscreen && !std::getenv("SDL_VIDEODRIVER"))) {
     std::fprintf(stderr, "zorva: no window: no display\n");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
