@@ -44,16 +44,13 @@ void ShowHost::ConsoleOutput(std::string_view bytes) {
   terminal_.Write(bytes);
 }
 
-bool ShowHost::WindowReady() const {
+bool ShowHost::WindowReady() {
   if (!window_ || windowFailed_) return false;
-  if (!window_->isOpen()) {
-    auto* self = const_cast<ShowHost*>(this);
-    if (!window_->Open()) self->windowFailed_ = true;
-  }
+  if (!window_->isOpen() && !window_->Open()) windowFailed_ = true;
   return window_->isOpen();
 }
 
-host::KeyInput ShowHost::keyInput() const {
+host::KeyInput ShowHost::keyInput() {
   if (recorder_) return host::KeyInput::kKeyboard;
   // Without a window to type in, the window's text screen falls back on the terminal.
   if (textScreen_ == TextScreen::kWindow && WindowReady()) return host::KeyInput::kKeyboard;

@@ -57,7 +57,7 @@ class ShowHost : public host::MachineHost {
   void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
 
   void ConsoleOutput(std::string_view bytes) override;
-  host::KeyInput keyInput() const override;
+  host::KeyInput keyInput() override;
   std::optional<uint8_t> WaitKey() override;
   void OnFrame(const host::Frame& frame) override;
   void OnVideoMode(uint8_t mode) override;
@@ -72,7 +72,7 @@ class ShowHost : public host::MachineHost {
   bool WantFrame(uint64_t number) const;
   void Pace(host::Time virtualTime);
   void SaveScreenshot(const host::Frame& frame);
-  bool WindowReady() const;
+  bool WindowReady();
 
   const Options& options_;
   TextScreen textScreen_;

@@ -137,7 +137,7 @@ TEST(TextScanout, DrawsGlyphsAndTheCursor) {
 // A host that types on the emulated keyboard, as the window and the recorder do.
 class KeyboardHost : public testing_support::TestHost {
  public:
-  host::KeyInput keyInput() const override { return host::KeyInput::kKeyboard; }
+  host::KeyInput keyInput() override { return host::KeyInput::kKeyboard; }
 };
 
 struct KeyboardRun {

@@ -56,7 +56,7 @@ class MachineHost {
   // DOS character output (the bytes of a "$" string, without the "$"). The BIOS has already
   // written them on the emulated text screen.
   virtual void ConsoleOutput(std::string_view bytes) = 0;
-  virtual KeyInput keyInput() const { return KeyInput::kDirect; }
+  virtual KeyInput keyInput() { return KeyInput::kDirect; }
   // The BIOS key wait under KeyInput::kDirect: the next character code, or nothing when no key
   // will ever come.
   virtual std::optional<uint8_t> WaitKey() = 0;
