@@ -47,6 +47,9 @@ struct ChannelState {
   uint8_t tremorOn = 0;
   uint8_t tremorOff = 0;
   uint8_t tremorCount = 0;
+  uint8_t tremorMuted = 0;       // 1 in the tremor's silent phase
+  uint8_t noteDelayed = 0;       // 1 while a note delay holds delayedCell back
+  PatternCell delayedCell = {};  // the note, instrument and volume of a delayed cell
 };
 
 inline constexpr int kChannelRecords = 32;
@@ -63,3 +66,5 @@ inline bool CellHasNote(const PatternCell& cell) {
 void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell);
 void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t instrument);
 void StartNote(ChannelState& channel);
+// The note, instrument and volume that a note delay held back, on their tick.
+void PlayDelayedCell(ChannelState& channel);

@@ -1,0 +1,44 @@
+// The commands that steer the song (A, B, C, T, V) and the sample offset (O).
+#include "sound/effect_handlers.h"
+#include "sound/gus_timer.h"
+#include "sound/module.h"
+#include "sound/sequencer.h"
+
+namespace {
+// Scream Tracker's tempos start here; below it a T command names no tempo.
+constexpr uint8_t kLowestTempo = 0x20;
+}  // namespace
+
+void SetSpeed(ChannelState& channel, uint8_t p) {
+  if (p == 0) return;
+  channel.info = p;
+  Speed = p;
+}
+
+void PositionJump(ChannelState& channel, uint8_t p) {
+  if (p != 0) channel.info = p;
+  JumpOrder = p;
+  JumpPending = 1;
+}
+
+void PatternBreak(ChannelState&, uint8_t p) {
+  BreakRow = uint16_t(10 * HighDigit(p) + LowDigit(p));
+  BreakPending = 1;
+}
+
+void SampleOffset(ChannelState& channel) {
+  channel.sampleOffset = uint32_t(channel.info) * 256;
+}
+
+void SetTempo(ChannelState& channel, uint8_t p) {
+  if (p != 0) channel.info = p;
+  // T00 to T1F would stop the song or overrun the timer's count: the tempo stays.
+  if (p < kLowestTempo) return;
+  Tempo = p;
+  GusSetTimer();
+}
+
+void SetSongVolume(ChannelState& channel, uint8_t p) {
+  if (p != 0) channel.info = p;
+  SongVolume = p;
+}
