@@ -53,10 +53,10 @@ void UpdateVoice(uint8_t c, ChannelState& channel) {
   GusSelectVoice(c);
   WriteVoiceControl(gus::kVoiceStop);
   // A note delay counts its ticks on a silent channel too, to start the note on its tick.
-  const bool silent = channel.active != 1;
-  if (silent && channel.noteDelayed != 1) return;
+  if (channel.active != 1 && channel.noteDelayed != 1) return;
   if (TickCounter != Speed) TickHandlers[channel.command](channel);
-  if (silent && channel.active != 1) return;
+  // A note cut silences the channel on its own tick; a delayed note may not have come yet.
+  if (channel.active != 1) return;
   if (channel.instrument == 0) return;
 
   GusSelectVoice(c);

@@ -26,8 +26,14 @@ void PatternBreak(ChannelState&, uint8_t p) {
   BreakPending = 1;
 }
 
+// An offset at or beyond the sample's end (its loop end when it loops) would start the voice
+// outside the sample: a one-shot sample starts at its end and stays silent, a looped one starts
+// at its loop, as Scream Tracker plays them.
 void SampleOffset(ChannelState& channel) {
-  channel.sampleOffset = uint32_t(channel.info) * 256;
+  uint32_t offset = uint32_t(channel.info) * 256;
+  const uint32_t end = channel.looped != 0 ? channel.loopEnd : channel.sampleLength;
+  if (offset >= end) offset = channel.looped != 0 ? channel.loopBegin : end;
+  channel.sampleOffset = offset;
 }
 
 void SetTempo(ChannelState& channel, uint8_t p) {
