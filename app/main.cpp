@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app/audio_pump.h"
 #include "app/options.h"
 #include "app/show_host.h"
 #include "app/terminal.h"
 #include "control/entry.h"
+#include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 
 namespace {
@@ -51,7 +53,35 @@ int main(int argc, char** argv) {
   app::KeyScript keys(options->codes, machine.keyboard());
   machine.AttachTimed(&keys);
 
+  std::unique_ptr<host::Gf1> card;
+  std::unique_ptr<app::AudioPump> audio;
+  if (options->gus) {
+    card = host::AttachGf1(machine, {options->gusPort, options->gusIrq});
+    std::unique_ptr<app::WavWriter> wav;
+    if (options->wavPath) {
+      wav = app::WavWriter::Create(*options->wavPath, &error);
+      if (!wav) {
+        std::fprintf(stderr, "zorva: %s\n", error.c_str());
+        return kBadOptionsExit;
+      }
+    }
+    std::unique_ptr<app::AudioDevice> device;
+    if (!options->headless) {
+      device = app::AudioDevice::Open(&error);
+      if (!device) std::fprintf(stderr, "zorva: no sound: %s\n", error.c_str());
+    }
+    audio = std::make_unique<app::AudioPump>(*card, std::move(wav), std::move(device));
+    machine.AttachTimed(audio.get());
+  }
+
   const int code = machine.Run(&RunProgram);
+  if (audio && !audio->Finish(machine.Now())) {
+    std::fprintf(stderr, "zorva: could not write %s\n", options->wavPath->c_str());
+  }
+  if (audio && audio->device() && audio->device()->underruns() > 0) {
+    std::fprintf(stderr, "zorva: the sound ran dry %llu times\n",
+                 (unsigned long long)audio->device()->underruns());
+  }
   switch (machine.stopReason()) {
     case host::StopReason::kExited:
       return code;

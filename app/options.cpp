@@ -139,10 +139,33 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const auto when = ParseWhen(value);
       if (!when) return bad("bad time '" + value + "' (use 90s, 500ms or 3000f)");
       options.timeLimit = *when;
+    } else if (name == "gus-port") {
+      const auto v = ParseUnsigned(value);
+      if (!v || *v < 0x210 || *v > 0x270 || (*v & 15)) {
+        return bad("needs a port from 0x210 to 0x270 in steps of 0x10");
+      }
+      options.gusPort = uint16_t(*v);
+    } else if (name == "gus-irq") {
+      const auto v = ParseUnsigned(value);
+      if (!v || (*v != 2 && *v != 3 && *v != 5 && *v != 7 && *v != 11 && *v != 12 && *v != 15)) {
+        return bad("needs one of the card's lines: 2, 3, 5, 7, 11, 12 or 15");
+      }
+      options.gusIrq = int(*v);
+    } else if (name == "no-gus") {
+      bool none = false;
+      if (!flag(&none)) return bad("takes no value");
+      options.gus = false;
+    } else if (name == "wav") {
+      if (value.empty()) return bad("needs a file name");
+      options.wavPath = value;
     } else {
       *error = "unknown option " + arg.substr(0, eq) + " (see --help)";
       return std::nullopt;
     }
+  }
+  if (options.wavPath && !options.gus) {
+    *error = "option --wav: there is no card to record with --no-gus";
+    return std::nullopt;
   }
   return options;
 }
@@ -169,6 +192,10 @@ std::string UsageText() {
          "  --frames=LIST       which frames to write: all, or a list like 0,100,200-300\n"
          "  --free-memory=N     leave N free paragraphs once the program has shrunk its block\n"
          "  --time-limit=WHEN   stop when the virtual clock reaches WHEN\n"
+         "  --gus-port=PORT     the Gravis Ultrasound's base port (0x210-0x270, default 0x240)\n"
+         "  --gus-irq=IRQ       its interrupt line (2, 3, 5, 7, 11, 12, 15; default 5)\n"
+         "  --no-gus            no sound card in the machine\n"
+         "  --wav=FILE          write the card's output to FILE (16-bit stereo, 44,100 Hz)\n"
          "  --help, --version\n"
          "\n"
          "WHEN is 12.5s, 500ms or 300f (frames of the 70 Hz display since power-on).\n"

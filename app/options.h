@@ -32,6 +32,11 @@ struct Options {
   std::vector<std::pair<uint64_t, uint64_t>> frameRanges;  // inclusive; empty = every frame
   uint32_t freeParagraphs = 0;
   host::Time timeLimit = host::kNever;
+  // The sound card: a Gravis Ultrasound at this port and IRQ, or none.
+  bool gus = true;
+  uint16_t gusPort = 0x240;
+  int gusIrq = 5;
+  std::optional<std::filesystem::path> wavPath;  // the card's output as a WAV file
 };
 
 // Parses argv; on a bad option returns nothing and sets error to a one-line message.

@@ -4,6 +4,8 @@
 #include "control/song_wait.h"
 #include "platform/hw.h"
 #include "scenes/intro.h"
+#include "scenes/main_scene.h"
+#include "scenes/main_setup.h"
 #include "sound/menu.h"
 #include "video/palette.h"
 #include "video/screen.h"
@@ -15,6 +17,9 @@ constexpr uint8_t kEscMake = 0x01;
 constexpr uint16_t kZoomFrames = 275;
 constexpr uint16_t kHoldFrames = 100;
 constexpr uint16_t kSlideSteps = 55;
+constexpr uint16_t kSlideInFrames = 768;
+constexpr int32_t kBarsStartShift = -192 * 65536;  // -192.0
+constexpr int32_t kBarsShiftStep = 65536 / 4;      // 0.25
 
 void FrameWait(uint16_t frames) {
   for (; frames != 0; --frames) WaitRetrace();
@@ -23,6 +28,14 @@ void FrameWait(uint16_t frames) {
 // The intro's key check: Esc leaves at once, without a fade.
 void IntroKeyCheck() {
   if (hw::In8(kKeyboardData) == kEscMake) ShutdownRestore();
+}
+
+// The main scene's key check, after each frame's flip: Esc fades out; any key that is down asks
+// the writer for its next page (a held key's repeats do so on every frame).
+void MainKeyCheck() {
+  const uint8_t code = hw::In8(kKeyboardData);
+  if (code == kEscMake) ShutdownFadeOut();
+  if (!(code & 0x80)) NextPageRequest = 1;
 }
 
 // One step of the show that waits for the song with sound and for frames without it.
@@ -56,10 +69,20 @@ void RunShow() {
   SetWorkPalette(63);  // 10: the white flash fades down into the pictures' colours
   while (StepWorkDown() != 0) {
   }
-  Wait(2, 31, 20);   // 11
-  ShowReveal();      // 12
-  Wait(2, 60, 120);  // 13
-  FadeToBlack();     // 14
-  // The main scene arrives with its own work; until then the show ends here.
-  ShutdownRestore();
+  Wait(2, 31, 20);               // 11
+  ShowReveal();                  // 12
+  Wait(2, 60, 120);              // 13
+  FadeToBlack();                 // 14
+  SetupMainScene();              // 15
+  FadeInFromBlack();             // 16
+  BarsShiftX = kBarsStartShift;  // 17: the bars slide in from the left
+  for (uint16_t i = 0; i < kSlideInFrames; ++i) {
+    MainSceneFrame();
+    BarsShiftX += kBarsShiftStep;
+    MainKeyCheck();
+  }
+  for (;;) {  // 18
+    MainSceneFrame();
+    MainKeyCheck();
+  }
 }

@@ -8,3 +8,5 @@
 bool SoundStart();
 // Gives the card's interrupt back and silences the card.
 void SoundStop();
+// Pans voices 0 .. ChannelCount - 1 from the module's channel settings.
+void GusSetPans();

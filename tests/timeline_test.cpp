@@ -39,7 +39,11 @@ struct Record {
   }
 };
 
-// Runs the show. `body` runs as the program; `onFrame` sees every frame by its index.
+// The main scene runs from about frame 1,130 of these shows until Esc.
+constexpr size_t kMainSceneFrame = 1300;
+
+// Runs the show. `body` runs as the program; `onFrame` sees every frame by its index. Esc in the
+// main scene ends the show unless the test ends it earlier.
 template <typename Body>
 Record RunShowOn(ShowMachine& show, Body body,
                  std::function<void(host::Machine&, size_t frame)> onFrame = {}) {
@@ -48,6 +52,7 @@ Record RunShowOn(ShowMachine& show, Body body,
   pc.host().onFrame = [&](const host::Frame& f) {
     r.frames.push_back(f.time);
     if (onFrame) onFrame(show.machine(), r.frames.size() - 1);
+    if (r.frames.size() == kMainSceneFrame) show.machine().SendScanCode(0x01);
   };
   pc.machine().SetPortTap([&](const host::Machine::PortAccess& a) {
     if (!a.write) return;
@@ -78,8 +83,8 @@ TEST(TimelineTest, WithoutSoundTheIntroRunsOnItsFrameCounts) {
   EXPECT_EQ(r.FramesBetween(setupEnd, fadeStart), 275u + 100u + 17u + 200u + 1u);
   // The zoom starts right after the set-up: no retrace before its first blit.
   EXPECT_EQ(r.FramesBetween(setupEnd, r.FirstMaskWriteAfter(setupEnd)), 0u);
-  // Then: fade, split scene, slide, flash, 20 frames, reveal, 120 frames, fade, restore.
-  EXPECT_EQ(r.modes, (std::vector<uint8_t>{0x13, 0x13, 0x03}));
+  // Then: fade, split scene, slide, flash, 20 frames, reveal, 120 frames, fade, main scene.
+  EXPECT_EQ(r.modes, (std::vector<uint8_t>{0x13, 0x13, 0x13, 0x03}));
 }
 
 TEST(TimelineTest, WithoutSoundTheSecondSceneRunsOnItsFrameCounts) {
@@ -100,7 +105,7 @@ TEST(TimelineTest, WithoutSoundTheSecondSceneRunsOnItsFrameCounts) {
   const host::Time finalFade = r.uploads[flashIndex + 64];
   // 20 frames, the reveal's 70 frames (280 columns), 120 frames, and the fade's first retrace.
   EXPECT_EQ(r.FramesBetween(flashEnd, finalFade), 20u + 70u + 120u + 1u);
-  EXPECT_EQ(r.modeTimes.size(), 3u);
+  EXPECT_EQ(r.modeTimes.size(), 4u);
 }
 
 TEST(TimelineTest, EscDuringTheZoomLeavesAtOnceWithoutAFade) {
@@ -141,7 +146,7 @@ TEST(TimelineTest, ABreakCodeChangesNothing) {
       [](host::Machine& m, size_t frame) {
         if (frame == 100) m.SendScanCode(0x81);  // Esc released
       });
-  EXPECT_EQ(r.modes, (std::vector<uint8_t>{0x13, 0x13, 0x03}));
+  EXPECT_EQ(r.modes, (std::vector<uint8_t>{0x13, 0x13, 0x13, 0x03}));
 }
 
 TEST(SongWaitTest, ARowAlreadyPassedStartsTheZoomAtOnce) {
@@ -194,11 +199,11 @@ TEST(SongWaitTest, ALateOrderWaitsForTheRowOfWhateverPatternPlays) {
     }
   });
   ASSERT_NE(rowSixty, 0u);
-  // The last fade starts after row 60, within one timer tick.
-  const host::Time lastFade = r.uploads[r.uploads.size() - 64];
-  EXPECT_GT(lastFade, rowSixty);
+  // The last fade starts after row 60, within one timer tick; nothing was uploaded in between.
+  const host::Time lastFade = r.UploadAfter(rowSixty);
   EXPECT_LE(r.FramesBetween(rowSixty, lastFade), 5u);
-  EXPECT_EQ(r.modes, (std::vector<uint8_t>{0x13, 0x13, 0x03}));
+  EXPECT_EQ(r.modes.size(), 4u);
+  EXPECT_GT(r.modeTimes[2], lastFade);  // the main scene's set-up follows the fade
 }
 
 TEST(SongWaitTest, EscLeavesASongWait) {
@@ -228,7 +233,7 @@ TEST(SongWaitTest, ASongThatNeverMovesFinishesOnFrameCounts) {
   EXPECT_LT(waited, 2.1);
   // From there on, the frame counts of the show without sound.
   EXPECT_EQ(r.FramesBetween(zoomStart, r.uploads[1]), 275u + 100u + 17u + 200u + 1u);
-  EXPECT_EQ(r.modes, (std::vector<uint8_t>{0x13, 0x13, 0x03}));
+  EXPECT_EQ(r.modes, (std::vector<uint8_t>{0x13, 0x13, 0x13, 0x03}));
 }
 
 }  // namespace

@@ -6,11 +6,12 @@ OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* The foreground's stack, and the interrupt handler's: deep enough for a player tick with a
-   nested one on top (the player enables interrupts before its end of interrupt) plus the BIOS
-   handlers that may run on it meanwhile. */
-MAIN_STACK_BYTES = 4096;
-IRQ_STACK_BYTES = 3072;
+/* The foreground's stack, and the interrupt handler's, which holds a player tick with a nested
+   one on top (the player enables interrupts before its end of interrupt) plus the BIOS handlers
+   that may run on it meanwhile. tests/dosbox checks both against the deepest call chains that
+   the compiler reports, with a margin for the BIOS and DOS. */
+MAIN_STACK_BYTES = 3072;
+IRQ_STACK_BYTES = 2048;
 
 SECTIONS
 {

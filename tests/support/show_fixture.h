@@ -49,6 +49,7 @@ class ShowMachine {
     host::MachineConfig config;
     config.dosDirectory = dir_.path();
     config.commandTail = tail;
+    config.timeLimit = 300 * host::kSecond;  // a show that never ends fails instead of hanging
     pc_.emplace(config);
   }
   TestMachine& pc() { return *pc_; }

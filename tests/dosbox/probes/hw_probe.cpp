@@ -48,7 +48,9 @@ void SayYes(const char* label, bool yes) {
   EndLine();
 }
 
-uint8_t Pattern(uint32_t i) { return uint8_t(i * 7 + 3); }
+uint8_t Pattern(uint32_t i) {
+  return uint8_t(i * 7 + 3);
+}
 
 void CommandTail() {
   const hw::FarPtr psp = hw::ProgramSegmentPrefix();
@@ -64,8 +66,10 @@ void CommandTail() {
 void FarMemory(uint16_t segment) {
   const hw::FarPtr base(segment, 0);
   hw::Write32(base.At(0x10), 0x11223344);
-  Say("write32 bytes", uint32_t(hw::Read8(base.At(0x10))) << 24 | hw::Read8(base.At(0x11)) << 16 |
-                           hw::Read8(base.At(0x12)) << 8 | hw::Read8(base.At(0x13)), 8);
+  Say("write32 bytes",
+      uint32_t(hw::Read8(base.At(0x10))) << 24 | hw::Read8(base.At(0x11)) << 16 |
+          hw::Read8(base.At(0x12)) << 8 | hw::Read8(base.At(0x13)),
+      8);
   hw::Write16(base.At(0x21), 0xBEEF);
   hw::Write8(base.At(0x23), 0x5A);
   hw::Write8(base.At(0x24), 0x99);
@@ -182,8 +186,12 @@ void Arithmetic() {
     uint32_t divisor;
   };
   static constexpr Case kCases[] = {
-      {0x123456789AULL, 0x1000},    {0xFFFFFFFFULL, 1},  {0xFFFFFFFEFFFFFFFFULL, 0xFFFFFFFF},
-      {0x100000000ULL, 1},          {5, 0},              {7, 7},
+      {0x123456789AULL, 0x1000},
+      {0xFFFFFFFFULL, 1},
+      {0xFFFFFFFEFFFFFFFFULL, 0xFFFFFFFF},
+      {0x100000000ULL, 1},
+      {5, 0},
+      {7, 7},
       {0x7FFFFFFF80000000ULL, 0x80000000},
   };
   Put("div64by32");
@@ -197,7 +205,7 @@ void Arithmetic() {
 void Runtime() {
   char buffer[16];
   memcpy(buffer, "0123456789ABCDEF", 16);
-  memmove(buffer + 2, buffer, 10);  // overlapping, upwards
+  memmove(buffer + 2, buffer, 10);       // overlapping, upwards
   memmove(buffer + 12, buffer + 13, 3);  // overlapping, downwards
   memset(buffer + 15, '#', 1);
   Put("memmove ");
@@ -205,8 +213,9 @@ void Runtime() {
   memcpy(shown, buffer, 16);
   Put(shown);
   EndLine();
-  Say("memcmp", uint32_t((memcmp("abc", "abd", 3) < 0) << 2 | (memcmp("abd", "abc", 3) > 0) << 1 |
-                         (memcmp("abc", "abc", 3) == 0)),
+  Say("memcmp",
+      uint32_t((memcmp("abc", "abd", 3) < 0) << 2 | (memcmp("abd", "abc", 3) > 0) << 1 |
+               (memcmp("abc", "abc", 3) == 0)),
       1);
 }
 

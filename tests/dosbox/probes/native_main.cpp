@@ -26,7 +26,9 @@ int WriteFixture(const char* path, const char* size) {
   return out ? 0 : 1;
 }
 
-void RunProbe() { ZorvaMain(); }
+void RunProbe() {
+  ZorvaMain();
+}
 
 }  // namespace
 

@@ -1,0 +1,86 @@
+#include "app/audio_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace app {
+
+namespace {
+constexpr int kWantedRate = 48000;
+constexpr int kBufferFrames = 256;  // 5.3 ms at 48 kHz
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = kWantedRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = kBufferFrames;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) {
+    *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  return std::unique_ptr<AudioDevice>(new AudioDevice(device, have.freq, have.samples));
+}
+
+AudioDevice::AudioDevice(uint32_t device, int rate, int bufferFrames)
+    : device_(device),
+      rate_(rate),
+      resampler_(rate, Resampler::Quality::kFast),
+      regulator_(double(bufferFrames) / rate) {}
+
+AudioDevice::~AudioDevice() {
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+double AudioDevice::QueuedSeconds() const {
+  return double(SDL_GetQueuedAudioSize(device_)) / (sizeof(float) * 2) / rate_;
+}
+
+void AudioDevice::Write(const int16_t* frames, size_t count, double rate) {
+  if (!heardSound_) {
+    heardSound_ = std::any_of(frames, frames + 2 * count, [](int16_t s) { return s != 0; });
+  }
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  const uint64_t dryBefore = regulator_.dry();
+  const QueueRegulator::Action action = regulator_.BeforeWrite(QueuedSeconds(), playing_, now);
+  if (heardSound_) underruns_ += regulator_.dry() - dryBefore;
+  switch (action) {
+    case QueueRegulator::Action::kPause:
+      SDL_PauseAudioDevice(device_, 1);
+      playing_ = false;
+      break;
+    case QueueRegulator::Action::kClear:
+      SDL_ClearQueuedAudio(device_);
+      break;
+    case QueueRegulator::Action::kNone:
+      break;
+  }
+  converted_.clear();
+  resampler_.Convert(frames, count, rate, &converted_, regulator_.correction());
+  SDL_QueueAudio(device_, converted_.data(), Uint32(converted_.size() * sizeof(float)));
+  if (regulator_.AfterWrite(double(converted_.size() / 2) / rate_, QueuedSeconds(), playing_,
+                            now)) {
+    SDL_PauseAudioDevice(device_, 0);
+    playing_ = true;
+  }
+}
+
+void AudioDevice::Drain() {
+  if (!playing_) return;
+  for (int i = 0; i < 20 && SDL_GetQueuedAudioSize(device_) > 0; ++i) SDL_Delay(5);
+}
+
+}  // namespace app

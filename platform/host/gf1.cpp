@@ -1,0 +1,455 @@
+#include "platform/host/gf1.h"
+
+#include <algorithm>
+
+#include "platform/host/gf1_levels.h"
+
+namespace host {
+
+namespace {
+
+using gf1::Voice;
+
+// Offsets from the base port.
+constexpr uint16_t kMixControl = 0x000;
+constexpr uint16_t kIrqStatus = 0x006;
+constexpr uint16_t kAdlibControl = 0x008;
+constexpr uint16_t kAdlibData = 0x009;
+constexpr uint16_t kIrqDmaLatch = 0x00B;
+constexpr uint16_t kMidiControl = 0x100;
+constexpr uint16_t kVoiceSelect = 0x102;
+constexpr uint16_t kRegisterSelect = 0x103;
+constexpr uint16_t kDataLow = 0x104;
+constexpr uint16_t kDataHigh = 0x105;
+constexpr uint16_t kDramData = 0x107;
+
+// Mix control bits.
+constexpr uint8_t kLineOutOff = 0x02;
+constexpr uint8_t kLatchesOn = 0x08;
+constexpr uint8_t kSelectIrqLatch = 0x40;
+
+// Reset register bits.
+constexpr uint8_t kRun = 0x01;
+constexpr uint8_t kDacOn = 0x02;
+constexpr uint8_t kInterruptsOn = 0x04;
+
+// IRQ status bits.
+constexpr uint8_t kTimer1Irq = 0x04;
+constexpr uint8_t kTimer2Irq = 0x08;
+
+// The bus line of each IRQ latch code (bits 2-0): 0 = none.
+constexpr int kLatchLines[8] = {0, 2, 5, 3, 7, 11, 12, 15};
+
+// Registers that take 16 bits through 3x4/3x5: the voices' frequency, addresses and volume
+// (written as 0x0n, read as 0x8n), and the DMA and DRAM addresses.
+bool Is16Bit(uint8_t reg) {
+  if (reg == 0x42 || reg == 0x43) return true;
+  if ((reg & 0x70) != 0) return false;
+  switch (reg & 0x0F) {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr size_t kBatchFrames = 2048;
+
+}  // namespace
+
+Gf1::Gf1(const Clock& clock, IrqSink& irq, Gf1Config config)
+    : clock_(clock), irq_(irq), config_(config), memory_(gf1::kMemorySize, 0) {
+  epoch_ = clock_.Now();
+  batch_.reserve(kBatchFrames * 2);
+}
+
+bool Gf1::ValidIrq(int irq) {
+  return std::find(std::begin(kLatchLines) + 1, std::end(kLatchLines), irq) !=
+         std::end(kLatchLines);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bus
+
+uint8_t Gf1::In8(uint16_t port) {
+  RenderUntil(clock_.Now());
+  switch (uint16_t(port - config_.port)) {
+    case kIrqStatus:
+      return irqStatus_;
+    case kAdlibControl:
+      return adlibStatus_;
+    case kMidiControl:
+      return 0x02;  // transmitter empty, nothing received
+    case kVoiceSelect:
+      return voiceSelect_;
+    case kRegisterSelect:
+      return registerSelect_;
+    case kDataLow:
+      return ReadRegister(false);
+    case kDataHigh:
+      return ReadRegister(true);
+    case kDramData:
+      return memory_[dramAddress_];
+    default:
+      return 0xFF;
+  }
+}
+
+void Gf1::Out8(uint16_t port, uint8_t value) {
+  RenderUntil(clock_.Now());
+  switch (uint16_t(port - config_.port)) {
+    case kMixControl:
+      mixControl_ = value;
+      UpdateIrqLine();
+      break;
+    case kAdlibControl:
+      adlibSelect_ = value;
+      break;
+    case kAdlibData:
+      WriteTimerData(value);
+      break;
+    case kIrqDmaLatch:
+      if (mixControl_ & kSelectIrqLatch) {
+        irqLatch_ = value;
+        UpdateIrqLine();
+      } else {
+        dmaLatch_ = value;
+      }
+      break;
+    case kVoiceSelect:
+      voiceSelect_ = value & 0x1F;
+      break;
+    case kRegisterSelect:
+      registerSelect_ = value;
+      break;
+    case kDataLow:
+      dataLow_ = value;  // a 16-bit register takes it with the high byte
+      break;
+    case kDataHigh:
+      WriteRegister(value);
+      break;
+    case kDramData:
+      memory_[dramAddress_] = value;
+      break;
+    default:
+      break;  // MIDI, the board's control registers: nothing the program hears
+  }
+}
+
+Time Gf1::NextStatusChange(uint16_t port) {
+  const uint16_t offset = uint16_t(port - config_.port);
+  if (offset == kIrqStatus || offset == kAdlibControl) return NextEvent();
+  return kNever;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registers
+
+uint8_t Gf1::ReadRegister(bool high) {
+  const uint8_t reg = registerSelect_;
+  const Voice& v = voices_[voiceSelect_];
+  uint16_t word = 0;
+  switch (reg) {
+    case 0x80:
+      word = v.control;
+      break;
+    case 0x81:
+      word = v.frequency;
+      break;
+    case 0x82:
+      word = gf1::HighOf(v.start);
+      break;
+    case 0x83:
+      word = gf1::LowOf(v.start);
+      break;
+    case 0x84:
+      word = gf1::HighOf(v.end);
+      break;
+    case 0x85:
+      word = gf1::LowOf(v.end);
+      break;
+    case 0x86:
+      word = v.rampRate;
+      break;
+    case 0x87:
+      word = v.rampStart;
+      break;
+    case 0x88:
+      word = v.rampEnd;
+      break;
+    case 0x89:
+      word = v.volume;
+      break;
+    case 0x8A:
+      word = gf1::HighOf(v.position);
+      break;
+    case 0x8B:
+      word = gf1::LowOf(v.position);
+      break;
+    case 0x8C:
+      word = v.pan;
+      break;
+    case 0x8D:
+      word = v.rampControl;
+      break;
+    case 0x8E:
+      word = uint8_t(0xC0 | (activeVoices_ - 1));
+      break;
+    case 0x8F:
+      word = 0xE0;
+      break;  // no voice interrupt pending
+    case 0x41:
+      word = dmaControl_ & 0xBF;  // reading clears the DMA interrupt; there is none
+      break;
+    case 0x45:
+      word = timerControl_;
+      break;
+    case 0x49:
+      word = samplingControl_ & 0xBF;
+      break;
+    case 0x4C:
+      word = reset_;
+      break;
+    default:
+      word = 0;
+      break;
+  }
+  if (!Is16Bit(reg)) return high ? uint8_t(word) : 0;
+  return high ? uint8_t(word >> 8) : uint8_t(word);
+}
+
+void Gf1::WriteRegister(uint8_t value) {
+  const uint8_t reg = registerSelect_;
+  const uint16_t word = uint16_t(dataLow_ | value << 8);
+  if (reg < 0x10) {
+    WriteVoiceRegister(voices_[voiceSelect_], reg, word, value);
+    return;
+  }
+  switch (reg) {
+    case 0x41:
+      dmaControl_ = value;
+      break;
+    case 0x43:
+      dramAddress_ = (dramAddress_ & 0xF0000) | word;
+      break;
+    case 0x44:
+      dramAddress_ = (dramAddress_ & 0x0FFFF) | uint32_t(value & 0x0F) << 16;
+      break;
+    case 0x45:
+      timerControl_ = value;
+      // Clearing an enable bit also clears that timer's pending interrupt.
+      if (!(value & 0x04)) irqStatus_ &= ~kTimer1Irq;
+      if (!(value & 0x08)) irqStatus_ &= ~kTimer2Irq;
+      UpdateIrqLine();
+      break;
+    case 0x46:
+      timer1_.SetCount(value);
+      break;
+    case 0x47:
+      timer2_.SetCount(value);
+      break;
+    case 0x49:
+      samplingControl_ = value;
+      break;
+    case 0x4C:
+      if (!(value & kRun)) MasterReset();
+      reset_ = value;
+      UpdateIrqLine();
+      break;
+    default:
+      break;  // DMA address, sampling rate, joystick trim: no DMA and no recording here
+  }
+}
+
+void Gf1::WriteVoiceRegister(Voice& v, uint8_t reg, uint16_t word, uint8_t byte) {
+  switch (reg) {
+    case 0x00:
+      // The stopped bit is the chip's own report, but writing it set stops the voice too.
+      v.control = uint8_t((byte & 0x7F) | (byte & gf1::kStop ? gf1::kStopped : 0));
+      break;
+    case 0x01:
+      v.frequency = word;
+      break;
+    case 0x02:
+      v.start = gf1::WithHigh(v.start, word);
+      break;
+    case 0x03:
+      v.start = gf1::WithLow(v.start, word);
+      break;
+    case 0x04:
+      v.end = gf1::WithHigh(v.end, word);
+      break;
+    case 0x05:
+      v.end = gf1::WithLow(v.end, word);
+      break;
+    case 0x06:
+      v.rampRate = byte;
+      break;
+    case 0x07:
+      v.rampStart = byte;
+      break;
+    case 0x08:
+      v.rampEnd = byte;
+      break;
+    case 0x09:
+      v.volume = word;
+      break;
+    case 0x0A:
+      v.position = gf1::WithHigh(v.position, word);
+      break;
+    case 0x0B:
+      v.position = gf1::WithLow(v.position, word);
+      break;
+    case 0x0C:
+      v.pan = byte & 0x0F;
+      break;
+    case 0x0D:
+      // Volume ramps are not run: a ramp reads back as stopped.
+      v.rampControl = uint8_t(byte | gf1::kStopped);
+      break;
+    case 0x0E: {
+      const int voices = std::max<int>(kMinimumActiveVoices, (byte & 0x1F) + 1);
+      if (voices != activeVoices_) {
+        Flush();
+        // The next frame, still due at the old rate, starts the run at the new one.
+        epoch_ += ScaledTime(framesDone_ * uint64_t(activeVoices_), 1, kVoiceClockHz);
+        framesDone_ = 0;
+        activeVoices_ = voices;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Gf1::MasterReset() {
+  irqStatus_ = 0;
+  adlibStatus_ = 0;
+  timerControl_ = 0;
+  dmaControl_ = 0;
+  samplingControl_ = 0;
+  timer1_.Stop();
+  timer2_.Stop();
+  for (Voice& v : voices_) {
+    v.control = gf1::kStopped | gf1::kStop;
+    v.rampControl = gf1::kStopped | gf1::kStop;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers and the interrupt line
+
+void Gf1::WriteTimerData(uint8_t value) {
+  if (value & 0x80) {  // clears the expired flags; the other bits are ignored
+    adlibStatus_ = 0;
+    return;
+  }
+  timerData_ = value;
+  const Time now = clock_.Now();
+  if (value & 0x01)
+    timer1_.Start(now);
+  else
+    timer1_.Stop();
+  if (value & 0x02)
+    timer2_.Start(now);
+  else
+    timer2_.Stop();
+}
+
+Time Gf1::NextEvent() const {
+  return std::min(timer1_.next(), timer2_.next());
+}
+
+void Gf1::RunUntil(Time now) {
+  for (;;) {
+    const Time t1 = timer1_.next();
+    const Time t2 = timer2_.next();
+    if (std::min(t1, t2) > now) break;
+    if (t1 <= t2) {
+      timer1_.Reload();
+      TimerOverflow(1);
+    } else {
+      timer2_.Reload();
+      TimerOverflow(2);
+    }
+  }
+}
+
+void Gf1::TimerOverflow(int n) {
+  const uint8_t mask = n == 1 ? 0x40 : 0x20;
+  if (!(timerData_ & mask)) adlibStatus_ |= 0x80 | mask;
+  if (timerControl_ & (n == 1 ? 0x04 : 0x08)) {
+    irqStatus_ |= n == 1 ? kTimer1Irq : kTimer2Irq;
+    UpdateIrqLine();
+  }
+}
+
+int Gf1::LatchedIrq() const {
+  return kLatchLines[irqLatch_ & 7];
+}
+
+void Gf1::UpdateIrqLine() {
+  // The card drives the line it is set up for, and only when the latch connects it there.
+  const bool high = irqStatus_ != 0 && (reset_ & kRun) && (reset_ & kInterruptsOn) &&
+                    (mixControl_ & kLatchesOn) && LatchedIrq() == config_.irq;
+  if (high == lineHigh_) return;
+  lineHigh_ = high;
+  irq_.SetIrqLine(config_.irq, high);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio
+
+void Gf1::RenderUntil(Time now) {
+  if (now <= epoch_) return;
+  using u128 = unsigned __int128;
+  // Frame k falls at epoch + floor(k * voices * 1 s / clock): every k below this count is due.
+  const u128 unit = u128(activeVoices_) * kSecond;
+  const uint64_t due = uint64_t((u128(now - epoch_) * kVoiceClockHz + unit - 1) / unit);
+  while (framesDone_ < due) {
+    const size_t room = kBatchFrames - batch_.size() / 2;
+    const size_t count = size_t(std::min<uint64_t>(due - framesDone_, room));
+    const size_t at = batch_.size();
+    batch_.resize(at + count * 2);
+    for (size_t i = 0; i < count; ++i) RenderFrame(&batch_[at + i * 2]);
+    framesDone_ += count;
+    if (batch_.size() >= kBatchFrames * 2) Flush();
+  }
+}
+
+void Gf1::Flush() {
+  if (batch_.empty()) return;
+  if (sink_) sink_(batch_.data(), batch_.size() / 2, outputRate());
+  batch_.clear();
+}
+
+void Gf1::RenderFrame(int16_t* out) {
+  int64_t left = 0, right = 0;
+  const bool running = reset_ & kRun;
+  for (int i = 0; i < activeVoices_; ++i) {
+    Voice& v = voices_[i];
+    const int32_t gain = gf1::VolumeGain(v.volume >> 4);
+    if (gain != 0) {
+      const int64_t level = (int64_t(v.Sample(memory_.data())) * gain) >> gf1::kGainShift;
+      const gf1::PanGains pan = gf1::Pan(v.pan);
+      left += level * pan.left;
+      right += level * pan.right;
+    }
+    if (running) v.Advance();
+  }
+  const bool audible = running && (reset_ & kDacOn) && !(mixControl_ & kLineOutOff);
+  constexpr int kShift = gf1::kFractionBits + gf1::kPanShift;
+  auto clip = [](int64_t x) { return int16_t(std::clamp<int64_t>(x, -32768, 32767)); };
+  out[0] = audible ? clip(left >> kShift) : 0;
+  out[1] = audible ? clip(right >> kShift) : 0;
+}
+
+}  // namespace host

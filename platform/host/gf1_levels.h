@@ -1,0 +1,28 @@
+// The GF1's output levels: the 12-bit logarithmic volume of a voice and its 16-step pan.
+#pragma once
+
+#include <cstdint>
+
+namespace host::gf1 {
+
+// Gain of a 12-bit volume index (register 0x09 >> 4) in units of 2^-24. The card's volume is
+// logarithmic, 4096 steps of about 0.0235 dB below full scale; the exponent/mantissa form used
+// here ((256 + m) * 2^e / 2^24 for index e:m) is what the chip computes and stays within 0.3 dB
+// of 1.002709201^-(4095 - index). Index 0 is silence.
+constexpr int32_t VolumeGain(uint16_t index) {
+  index &= 0x0FFF;
+  if (index == 0) return 0;
+  return int32_t(256 + (index & 0xFF)) << (index >> 8);
+}
+constexpr int kGainShift = 24;
+
+// Constant-power pan for positions 0 (left) to 15 (right), in units of 2^-15: the left gain is
+// cos(p * pi / 30), the right sin(p * pi / 30).
+struct PanGains {
+  int32_t left;
+  int32_t right;
+};
+PanGains Pan(uint8_t position);
+constexpr int kPanShift = 15;
+
+}  // namespace host::gf1

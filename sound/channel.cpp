@@ -1,0 +1,123 @@
+#include "sound/channel.h"
+
+#include "sound/effects.h"
+#include "sound/pitch.h"
+#include "sound/shared_state.h"
+
+constinit ChannelState Channels[kChannelRecords];
+constinit PatternCell CurrentCell = kEmptyCell;
+
+namespace {
+
+constexpr uint8_t kVibrato = Command('H');
+constexpr uint8_t kVibratoVolumeSlide = Command('K');
+constexpr uint8_t kFineVibrato = Command('U');
+constexpr uint8_t kArpeggio = Command('J');
+constexpr uint8_t kRetrigger = Command('Q');
+constexpr uint8_t kTremolo = Command('R');
+constexpr uint8_t kLastCommand = Command('Z');
+
+// Periods of C in octave 0 and of B in octave 7 at 8363 Hz: the limits of every instrument.
+constexpr uint32_t kLowestNotePeriod = 27392;
+constexpr uint32_t kHighestNotePeriod = 113;
+constexpr uint32_t kStandardC2Speed = 8363;
+
+bool IsVibrato(uint8_t command) {
+  return command == kVibrato || command == kVibratoVolumeSlide || command == kFineVibrato;
+}
+
+uint8_t Min(uint8_t a, uint8_t b) {
+  return a < b ? a : b;
+}
+
+// A volume as the song sets it: limited to GlobalVolume, then scaled by SongVolume.
+uint8_t ScaledVolume(uint8_t volume) {
+  return uint8_t((Min(volume, GlobalVolume) * SongVolume) >> 6);
+}
+
+uint16_t PeriodLimit(uint32_t period, uint32_t c2Speed) {
+  const uint32_t p = period * kStandardC2Speed / c2Speed;
+  return uint16_t(p > 0xFFFF ? 0xFFFF : p);
+}
+
+}  // namespace
+
+void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
+  if (channel.active == 1 && channel.instrument == i) {
+    // The sample goes on playing.
+  } else if (channel.portaActive == 1) {
+    // A portamento target: the sample goes on playing too.
+  } else {
+    channel.restart = 1;
+    channel.sampleOffset = 0;
+  }
+  channel.instrument = i;
+  const hw::FarPtr block = InstrumentBlocks[i - 1];
+  channel.instrumentBlock = block;
+  channel.volume = ScaledVolume(hw::Read8(block.At(instrument::kVolume)));
+  BarLevels[c] = channel.volume;
+  channel.sampleStart = hw::Read32(block.At(instrument::kCardAddress));
+  const uint32_t c2Speed = InstrumentC2Speed(block);
+  channel.minPeriod = PeriodLimit(kHighestNotePeriod, c2Speed);
+  channel.maxPeriod = PeriodLimit(kLowestNotePeriod, c2Speed);
+  channel.looped = 0;
+  channel.sampleLength = hw::Read32(block.At(instrument::kLength));
+  if (hw::Read8(block.At(instrument::kFlags)) == instrument::kLooped) {
+    channel.looped = 1;
+    channel.loopEnd = hw::Read32(block.At(instrument::kLoopEnd));
+    channel.loopBegin = hw::Read32(block.At(instrument::kLoopBegin));
+  }
+}
+
+void StartNote(ChannelState& channel) {
+  if (CurrentCell.instrument == 255) return;
+  channel.period = NotePeriod(channel.note, channel.instrumentBlock, channel);
+  channel.step = PeriodToStep(channel.period);
+  if (channel.portaActive == 1) return;
+  channel.sampleOffset = 0;
+  channel.restart = 1;
+  channel.active = 1;
+}
+
+void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
+  // Values without a meaning in this player count as absent.
+  if (cell.instrument > ModuleHeader.instrumentCount) cell.instrument = 0;
+  if (CellHasNote(cell) && (cell.note & 15) > 11) cell.note = kNoNote;
+  const uint8_t oldCommand = channel.command;
+  const uint8_t newCommand = cell.command > kLastCommand ? 0 : cell.command;
+
+  channel.restart = 0;
+  channel.continuing = 0;
+  channel.portaActive = 0;
+  CurrentCell = cell;
+
+  if (IsVibrato(newCommand)) {
+    if (!CellHasNote(cell) && IsVibrato(oldCommand)) channel.continuing = 1;
+  } else {
+    if (IsVibrato(oldCommand)) SetPeriod(channel, channel.basePeriod);
+    if (newCommand == kTremolo) {
+      if (oldCommand == kTremolo) channel.continuing = 1;
+    } else if (newCommand == kArpeggio) {
+      if (!CellHasNote(cell) && oldCommand == kArpeggio) channel.continuing = 1;
+    } else {
+      if (oldCommand == kArpeggio) channel.step = channel.arpeggioSteps[0];
+      if (newCommand == kRetrigger && oldCommand == kRetrigger) channel.continuing = 1;
+    }
+  }
+
+  channel.command = newCommand;
+  SetupHandlers[newCommand](channel, cell.info);
+
+  if (cell.instrument != 0) LoadInstrument(c, channel, cell.instrument);
+
+  if (cell.note == kNoteOff) {
+    channel.active = 0;
+  } else if (CellHasNote(cell)) {
+    channel.note = cell.note;
+    StartNote(channel);
+  }
+
+  if (cell.volume != kNoVolume) channel.volume = ScaledVolume(cell.volume);
+
+  RowHandlers[channel.command](channel);
+}

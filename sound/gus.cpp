@@ -1,0 +1,50 @@
+#include "sound/gus.h"
+
+#include "platform/hw.h"
+#include "sound/gus_io.h"
+#include "sound/gus_irq.h"
+#include "sound/gus_reset.h"
+#include "sound/gus_timer.h"
+#include "sound/menu.h"
+#include "sound/module.h"
+#include "sound/sequencer.h"
+
+namespace {
+constexpr uint8_t kSelectTimerRegister = 4;
+constexpr uint8_t kStartTimer2 = 2;
+}  // namespace
+
+void GusSetPans() {
+  hw::DisableInterrupts();
+  for (uint16_t v = 0; v < ChannelCount; ++v) {
+    GusSelectVoice(uint8_t(v));
+    GusWrite8(gus::kPan, ModuleHeader.channelSettings[v]);
+  }
+  hw::EnableInterrupts();
+}
+
+bool SoundStart() {
+  GusReset();
+  if (LoadModule() != 0) return false;
+  ActiveVoices = ChannelCount;
+  GusReset();
+  InitialSpeed = Speed;
+  GusSaveVector();
+  GusInstallIrq();
+
+  hw::DisableInterrupts();
+  GusWrite8(gus::kTimerEnable, gus::kTimersOff);
+  GusSetTimer();
+  GusWrite8(gus::kTimerEnable, gus::kTimer2On);
+  hw::Out8(uint16_t(GusPort + gus::kTimerControl), kSelectTimerRegister);
+  hw::Out8(uint16_t(GusPort + gus::kTimerData), kStartTimer2);
+  hw::EnableInterrupts();
+
+  GusSetPans();
+  return true;
+}
+
+void SoundStop() {
+  GusRestoreIrq();
+  GusReset();
+}

@@ -1,0 +1,174 @@
+// The module loader: the song from the start of DataFile into the card's memory and the pattern
+// buffers. Only what the player uses is read; a damaged file loads into something playable
+// without any read or write outside the buffers.
+#include "control/datafile.h"
+#include "platform/hw.h"
+#include "sound/gus_io.h"
+#include "sound/module.h"
+
+namespace {
+
+constexpr uint16_t kParagraph = 16;
+constexpr uint16_t kSampleBufferParagraphs = 4096;  // 65,536 bytes
+constexpr uint32_t kLongestSample = 65535;          // what one read can bring in
+constexpr uint32_t kCardMemory = 0x100000;
+constexpr uint8_t kChannelDisabled = 0x80;
+
+// Entry flag byte of a packed pattern.
+constexpr uint8_t kChannelBits = 0x1F;
+constexpr uint8_t kHasNote = 0x20;
+constexpr uint8_t kHasVolume = 0x40;
+constexpr uint8_t kHasCommand = 0x80;
+
+bool Allocate(uint16_t paragraphs, hw::FarPtr* block) {
+  uint16_t segment = 0, largest = 0;
+  if (!hw::DosAllocate(paragraphs, &segment, &largest)) return false;
+  *block = hw::FarPtr(segment, 0);
+  return true;
+}
+
+uint16_t ReadWordAt(uint32_t offset) {
+  uint16_t word = 0;
+  SeekDataFile(offset);
+  hw::DosReadNear(DataFile, &word, 2);
+  return word;
+}
+
+// The packed pattern data, read through a small buffer. At the end of the file Next fails, and
+// whatever the pattern has not given by then stays empty.
+class PackedBytes {
+ public:
+  void Restart() { have_ = at_ = 0; }
+  bool Next(uint8_t* byte) {
+    if (at_ == have_) {
+      have_ = hw::DosReadNear(DataFile, buffer_, sizeof buffer_);
+      at_ = 0;
+      if (have_ == 0) return false;
+    }
+    *byte = buffer_[at_++];
+    return true;
+  }
+
+ private:
+  uint8_t buffer_[256] = {};
+  uint16_t have_ = 0;
+  uint16_t at_ = 0;
+};
+
+constinit PackedBytes Packed;
+
+void StoreCell(hw::FarPtr pattern, uint16_t index, const PatternCell& cell) {
+  hw::CopyFromNear(pattern.At(uint16_t(index * sizeof(PatternCell))), &cell, sizeof cell);
+}
+
+void FillEmpty(hw::FarPtr pattern) {
+  const uint16_t cells = uint16_t(kRowsPerPattern * ChannelCount);
+  for (uint16_t i = 0; i < cells; ++i) StoreCell(pattern, i, kEmptyCell);
+}
+
+void Unpack(hw::FarPtr pattern) {
+  Packed.Restart();
+  uint8_t ignored;
+  if (!Packed.Next(&ignored) || !Packed.Next(&ignored)) return;  // the packed length
+  for (uint16_t row = 0; row < kRowsPerPattern; ++row) {
+    for (;;) {
+      uint8_t flag;
+      if (!Packed.Next(&flag)) return;
+      if (flag == 0) break;
+      PatternCell cell = kEmptyCell;
+      if ((flag & kHasNote) && !(Packed.Next(&cell.note) && Packed.Next(&cell.instrument))) return;
+      if ((flag & kHasVolume) && !Packed.Next(&cell.volume)) return;
+      if ((flag & kHasCommand) && !(Packed.Next(&cell.command) && Packed.Next(&cell.info))) return;
+      const uint8_t channel = flag & kChannelBits;
+      if (channel < ChannelCount) StoreCell(pattern, uint16_t(row * ChannelCount + channel), cell);
+    }
+  }
+}
+
+// A sample that one read cannot take is cut to what it can; loop points outside the sample are
+// brought inside it, and a loop with nothing in it plays the sample once.
+void KeepSampleInBounds(hw::FarPtr block) {
+  uint32_t length = hw::Read32(block.At(instrument::kLength));
+  if (length > kLongestSample) length = kLongestSample;
+  hw::Write32(block.At(instrument::kLength), length);
+  uint32_t loopEnd = hw::Read32(block.At(instrument::kLoopEnd));
+  if (loopEnd > length) loopEnd = length;
+  hw::Write32(block.At(instrument::kLoopEnd), loopEnd);
+  if (hw::Read8(block.At(instrument::kFlags)) == instrument::kLooped &&
+      hw::Read32(block.At(instrument::kLoopBegin)) >= loopEnd) {
+    hw::Write8(block.At(instrument::kFlags), 0);
+  }
+}
+
+}  // namespace
+
+uint16_t LoadModule() {
+  hw::DosReadNear(DataFile, &ModuleHeader, sizeof ModuleHeader);
+  const uint16_t instruments = ModuleHeader.instrumentCount;
+  const uint16_t patterns = ModuleHeader.patternCount;
+  // Counts beyond the tables: the module cannot be held.
+  if (SongLength > kMaxOrders || instruments > kMaxInstruments || patterns > kMaxPatterns) {
+    return 1;
+  }
+  hw::DosReadNear(DataFile, OrderList, SongLength);
+
+  for (uint16_t i = 0; i < instruments; ++i) {
+    if (!Allocate(instrument::kBlockBytes / kParagraph, &InstrumentBlocks[i])) return 1;
+    hw::Fill32(InstrumentBlocks[i], 0, instrument::kBlockBytes / 4);
+  }
+
+  uint32_t pointerAt = hw::DosSeek(DataFile, 1, 0);
+  for (uint16_t i = 0; i < instruments; ++i) {
+    const uint16_t parapointer = ReadWordAt(pointerAt);
+    // Parapointer 0 is the format's "no instrument here": the block stays empty.
+    if (parapointer != 0) {
+      SeekDataFile(uint32_t(parapointer) * kParagraph);
+      hw::DosRead(DataFile, InstrumentBlocks[i], instrument::kHeaderBytes);
+      KeepSampleInBounds(InstrumentBlocks[i]);
+    }
+    pointerAt += 2;
+  }
+
+  if (!Allocate(kSampleBufferParagraphs, &SampleBuffer)) return 1;
+  uint32_t cardAddress = 0;
+  for (uint16_t i = 0; i < instruments; ++i) {
+    const hw::FarPtr block = InstrumentBlocks[i];
+    const uint32_t length = hw::Read32(block.At(instrument::kLength));
+    if (length == 0) continue;
+    if (cardAddress + length > kCardMemory) {
+      // Beyond the card's memory: the instrument keeps no sample.
+      hw::Write32(block.At(instrument::kLength), 0);
+      continue;
+    }
+    SeekDataFile(uint32_t(hw::Read16(block.At(instrument::kSampleParagraph))) * kParagraph);
+    hw::DosRead(DataFile, SampleBuffer, uint16_t(length));
+    hw::Write32(block.At(instrument::kCardAddress), cardAddress);
+    for (uint32_t b = 0; b < length; ++b) {
+      const uint8_t byte = hw::Read8(SampleBuffer.At(uint16_t(b)));
+      hw::DisableInterrupts();
+      GusPoke(cardAddress, byte ^ 0x80);  // unsigned samples become the card's signed ones
+      hw::EnableInterrupts();
+      ++cardAddress;
+    }
+  }
+
+  ChannelCount = 0;
+  for (uint8_t setting : ModuleHeader.channelSettings) {
+    if (!(setting & kChannelDisabled)) ++ChannelCount;
+  }
+
+  pointerAt = sizeof ModuleHeader + SongLength + 2u * instruments;
+  for (uint16_t p = 0; p < patterns; ++p) {
+    const uint16_t paragraphs = uint16_t(320u * ChannelCount / kParagraph + 1);
+    if (!Allocate(paragraphs, &PatternBuffers[p])) return 1;
+    FillEmpty(PatternBuffers[p]);
+    const uint16_t parapointer = ReadWordAt(pointerAt);
+    // Parapointer 0 is the format's empty pattern.
+    if (parapointer != 0) {
+      SeekDataFile(uint32_t(parapointer) * kParagraph);
+      Unpack(PatternBuffers[p]);
+    }
+    pointerAt += 2;
+  }
+  return 0;
+}

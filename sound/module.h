@@ -1,0 +1,87 @@
+// The song as the loader leaves it: the module header with the player's live song volume, speed
+// and tempo, the order list, the instruments, the unpacked patterns and the channel count.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/hw.h"
+
+inline constexpr uint16_t kMaxOrders = 255;
+inline constexpr uint16_t kMaxInstruments = 255;
+inline constexpr uint16_t kMaxPatterns = 255;
+inline constexpr uint16_t kRowsPerPattern = 64;
+
+// The first 96 bytes of an S3M file, as they stand there.
+struct ModuleHeaderFields {
+  uint8_t songName[28];
+  uint8_t marker;
+  uint8_t type;
+  uint8_t reserved1[2];
+  uint16_t orderCount;
+  uint16_t instrumentCount;
+  uint16_t patternCount;
+  uint16_t flags;
+  uint16_t trackerVersion;
+  uint16_t sampleFormat;
+  uint8_t signature[4];
+  uint8_t globalVolume;
+  uint8_t initialSpeed;
+  uint8_t initialTempo;
+  uint8_t masterVolume;
+  uint8_t ultraClick;
+  uint8_t defaultPan;
+  uint8_t reserved2[8];
+  uint16_t special;
+  uint8_t channelSettings[32];  // bit 7 set = disabled; also the channel's pan
+};
+static_assert(sizeof(ModuleHeaderFields) == 96, "the header is read as it stands in the file");
+static_assert(offsetof(ModuleHeaderFields, globalVolume) == 0x30, "");
+static_assert(offsetof(ModuleHeaderFields, channelSettings) == 0x40, "");
+
+extern ModuleHeaderFields ModuleHeader;
+// The header's fields that the player uses and changes while the song plays.
+inline constexpr uint16_t& SongLength = ModuleHeader.orderCount;
+inline constexpr uint8_t& SongVolume = ModuleHeader.globalVolume;
+inline constexpr uint8_t& Speed = ModuleHeader.initialSpeed;
+inline constexpr uint8_t& Tempo = ModuleHeader.initialTempo;
+
+extern uint8_t OrderList[kMaxOrders];
+extern hw::FarPtr InstrumentBlocks[kMaxInstruments];
+extern hw::FarPtr PatternBuffers[kMaxPatterns];
+extern uint16_t ChannelCount;
+extern hw::FarPtr SampleBuffer;
+
+// An instrument block: the 80-byte instrument header of the file in a 96-byte block.
+namespace instrument {
+inline constexpr uint16_t kBlockBytes = 96;
+inline constexpr uint16_t kHeaderBytes = 80;
+inline constexpr uint16_t kSampleParagraph = 0x0E;
+inline constexpr uint16_t kLength = 0x10;
+inline constexpr uint16_t kLoopBegin = 0x14;
+inline constexpr uint16_t kLoopEnd = 0x18;
+inline constexpr uint16_t kVolume = 0x1C;
+inline constexpr uint16_t kFlags = 0x1F;
+inline constexpr uint16_t kC2Speed = 0x20;
+inline constexpr uint16_t kCardAddress = 0x24;
+inline constexpr uint8_t kLooped = 1;
+}  // namespace instrument
+
+// One unpacked cell of a pattern.
+struct PatternCell {
+  uint8_t note;        // octave << 4 | semitone; 0xFE = note off; 0xFF = none
+  uint8_t instrument;  // 1-based; 0 = none
+  uint8_t volume;      // 0..64; 0xFF = none
+  uint8_t command;     // 1..26 for A..Z; 0xFF = none
+  uint8_t info;
+};
+static_assert(sizeof(PatternCell) == 5, "cells are stored as five bytes");
+
+inline constexpr PatternCell kEmptyCell = {0xFF, 0, 0xFF, 0xFF, 0};
+inline constexpr uint8_t kNoteOff = 0xFE;
+inline constexpr uint8_t kNoNote = 0xFF;
+inline constexpr uint8_t kNoVolume = 0xFF;
+
+// Reads the song from the start of DataFile into the card and memory: 0 when loaded, 1 when an
+// allocation failed or the module does not fit the tables.
+uint16_t LoadModule();

@@ -1,0 +1,86 @@
+#include "sound/player.h"
+
+#include "platform/hw.h"
+#include "sound/channel.h"
+#include "sound/effects.h"
+#include "sound/gus_io.h"
+#include "sound/module.h"
+#include "sound/sequencer.h"
+#include "sound/shared_state.h"
+
+const uint16_t VolumeTable[64] = {
+    0x4E20, 0x98D0, 0xA1A0, 0xA6A0, 0xABA0, 0xB010, 0xB280, 0xB4A0,  //
+    0xB700, 0xB930, 0xBB50, 0xBD90, 0xBFB0, 0xC0D0, 0xC1E0, 0xC300,  //
+    0xC3F0, 0xC500, 0xC610, 0xC6F0, 0xC7E0, 0xC8E0, 0xC9E0, 0xCAF0,  //
+    0xCBC0, 0xCCE0, 0xCDC0, 0xCEB0, 0xCFA0, 0xD040, 0xD0C0, 0xD150,  //
+    0xD1A0, 0xD230, 0xD2C0, 0xD320, 0xD380, 0xD410, 0xD480, 0xD4E0,  //
+    0xD550, 0xD5C0, 0xD630, 0xD6A0, 0xD720, 0xD790, 0xD810, 0xD890,  //
+    0xD900, 0xD990, 0xD9D0, 0xDA50, 0xDAD0, 0xDB20, 0xDBB0, 0xDBF0,  //
+    0xDC80, 0xDCD0, 0xDD60, 0xDDB0, 0xDE40, 0xDE90, 0xDF30, 0xDF80,  //
+};
+
+uint8_t TickCounter = 0;
+
+namespace {
+
+void WriteVoiceControl(uint8_t value) {
+  GusWrite8(gus::kVoiceControl, value);
+  GusDelay();
+  GusWrite8(gus::kVoiceControl, value);
+}
+
+void WriteAddress(uint8_t highRegister, uint32_t address) {
+  GusWrite16(highRegister, GusAddressHigh(address));
+  GusDelay();
+  GusWrite16(uint8_t(highRegister + 1), GusAddressLow(address));
+}
+
+void StartSample(const ChannelState& channel) {
+  GusDelay();
+  const uint32_t start = channel.sampleStart;
+  GusWrite16(gus::kPositionHigh, GusAddressHigh(start + channel.sampleOffset));
+  GusWrite16(gus::kPositionLow, GusAddressLow(start + channel.sampleOffset));
+  GusDelay();
+  WriteAddress(gus::kLoopStartHigh, start + channel.loopBegin);
+  GusDelay();
+  WriteAddress(gus::kEndHigh,
+               start + (channel.looped != 0 ? channel.loopEnd : channel.sampleLength));
+}
+
+void UpdateVoice(uint8_t c, ChannelState& channel) {
+  GusSelectVoice(c);
+  WriteVoiceControl(gus::kVoiceStop);
+  if (channel.active != 1) return;
+  if (TickCounter != Speed) TickHandlers[channel.command](channel);
+  if (channel.instrument == 0) return;
+
+  GusSelectVoice(c);
+  GusWrite16(gus::kFrequency, uint16_t(channel.step >> 6));
+  const uint8_t ceiling = GlobalVolume;
+  GusWrite16(gus::kVolume, VolumeTable[channel.volume < ceiling ? channel.volume : ceiling]);
+  if (channel.restart == 1) {
+    channel.restart = 0;
+    GusSelectVoice(c);
+    StartSample(channel);
+  }
+  GusSelectVoice(c);
+  WriteVoiceControl(channel.looped != 0 ? gus::kPlayLooped : gus::kPlayOnce);
+}
+
+}  // namespace
+
+void PlayerTick() {
+  hw::DisableInterrupts();
+  if (TickCounter > 1) {
+    --TickCounter;
+  } else if (PatternDelayCount == 0) {
+    PatternDelaySet = 0;
+    RowStep();
+    SongPosition.row = uint16_t(SongPosition.row + 1);
+  } else {
+    --PatternDelayCount;
+    TickCounter = Speed;
+  }
+  for (uint16_t c = 0; c < ChannelCount; ++c) UpdateVoice(uint8_t(c), Channels[c]);
+  hw::EnableInterrupts();
+}

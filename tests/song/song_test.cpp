@@ -1,0 +1,153 @@
+// The show's song as a whole: within the loader's limits, the same bytes on every build, loadable
+// by other players, timed to the show's scene changes, looping into its main section.
+#include "tools/song/song.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <libopenmpt/libopenmpt.hpp>
+#include <xmp.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/s3m/limits.h"
+#include "tools/s3m/reader.h"
+#include "tools/s3m/writer.h"
+#include "tools/song/show_sync.h"
+#include "tools/song/song_rules.h"
+#include "tools/song/timing.h"
+
+namespace {
+
+const s3m::Module& Song() {
+  static const s3m::Module m = song::BuildSong();
+  return m;
+}
+
+std::vector<uint8_t> SongBytes() {
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_TRUE(s3m::WriteModule(Song(), out, error)) << error;
+  return out;
+}
+
+TEST(Song, KeepsTheLimitsAndItsOwnRules) {
+  EXPECT_EQ(s3m::CheckModule(Song()), "");
+  EXPECT_EQ(song::CheckSongRules(Song()), "");
+  EXPECT_LE(SongBytes().size(), s3m::kMaxModuleBytes);
+  EXPECT_GE(Song().EnabledChannels(), 8);
+  EXPECT_LE(Song().EnabledChannels(), 14);  // the card keeps its 44.1 kHz output
+}
+
+TEST(Song, ReadsBackAsOurLoaderTakesIt) {
+  s3m::Module back;
+  std::string error;
+  ASSERT_TRUE(s3m::ReadModule(SongBytes(), back, error)) << error;
+  EXPECT_EQ(back.patterns, Song().patterns);
+  EXPECT_EQ(back.instruments, Song().instruments);
+}
+
+TEST(Song, IsTheSameBytesOnEveryBuild) {
+  const std::vector<uint8_t> first = SongBytes();
+  EXPECT_EQ(song::BuildSong(), Song());
+  // and the tool writes exactly those bytes
+  const char* tool = std::getenv("ZORVA_SONG_BINARY");
+  ASSERT_NE(tool, nullptr);
+  const std::string path = testing::TempDir() + "/song_test.s3m";
+  ASSERT_EQ(std::system((std::string(tool) + " " + path).c_str()), 0);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(written, first);
+  std::remove(path.c_str());
+}
+
+TEST(Song, LoadsInLibopenmptWithoutWarnings) {
+  const std::vector<uint8_t> bytes = SongBytes();
+  std::ostringstream log;
+  openmpt::module mod(bytes, log);
+  EXPECT_EQ(log.str(), "");
+  EXPECT_EQ(mod.get_num_channels(), Song().EnabledChannels());
+  EXPECT_EQ(mod.get_num_instruments() + mod.get_num_samples(), Song().instruments.size());
+  EXPECT_GT(mod.get_duration_seconds(), 150);
+}
+
+TEST(Song, LoadsInLibxmpWithItsPatternsAndSamples) {
+  const std::vector<uint8_t> bytes = SongBytes();
+  xmp_context xmp = xmp_create_context();
+  ASSERT_EQ(xmp_load_module_from_memory(xmp, bytes.data(), static_cast<long>(bytes.size())), 0);
+  xmp_module_info info;
+  xmp_get_module_info(xmp, &info);
+  EXPECT_EQ(info.mod->chn, Song().EnabledChannels());
+  EXPECT_EQ(info.mod->pat, static_cast<int>(Song().patterns.size()));
+  EXPECT_EQ(info.mod->smp, static_cast<int>(Song().instruments.size()));
+  EXPECT_EQ(info.mod->len, static_cast<int>(Song().orders.size()));
+  xmp_release_module(xmp);
+  xmp_free_context(xmp);
+}
+
+TEST(Song, ItsEventsFallOnTheShowsSongWaits) {
+  struct Expected {
+    int order, row;
+  };
+  const Expected expected[] = {{0, 30}, {1, 48}, {2, 30}, {2, 59}};
+  const std::vector<song::SyncEvent> events = song::PlanSync(Song(), 0.5);
+  ASSERT_EQ(events.size(), 4u);
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].playedOrder, expected[i].order) << events[i].what;
+    EXPECT_EQ(events[i].playedRow, expected[i].row) << events[i].what;
+    // Each scene gets its wait in well before its event, set-up time allowed.
+    EXPECT_GE(events[i].margin(), 1.0) << events[i].what;
+  }
+}
+
+TEST(Song, LoopsIntoItsMainSectionOfTwoToFourMinutes) {
+  const std::vector<song::RowStart> rows = song::WalkSong(Song(), 64 * 70);
+  std::vector<double> mainStarts;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].order == 3 && rows[i].row == 0) mainStarts.push_back(rows[i].seconds);
+    if (!mainStarts.empty()) {
+      EXPECT_GE(rows[i].order, 3) << "the intro plays again";
+    }
+  }
+  ASSERT_GE(mainStarts.size(), 2u);
+  const double length = mainStarts[1] - mainStarts[0];
+  EXPECT_GE(length, 120);
+  EXPECT_LE(length, 240);
+}
+
+TEST(Song, KeepsTheEightBarsDancing) {
+  // In the main section every bar's channel names an instrument in most bars of 16 rows.
+  std::vector<int> active(8, 0);
+  int bars = 0;
+  for (size_t o = 3; o < Song().orders.size(); ++o) {
+    const s3m::Pattern& p = Song().patterns[Song().orders[o]];
+    for (int bar = 0; bar < 4; ++bar, ++bars)
+      for (int c = 0; c < 8; ++c) {
+        bool named = false;
+        for (int r = bar * 16; r < bar * 16 + 16; ++r) named |= p.at(r, c).instrument != 0;
+        active[c] += named;
+      }
+  }
+  for (int c = 0; c < 8; ++c) EXPECT_GE(active[c] * 2, bars) << "channel " << c;
+}
+
+TEST(Song, UsesThePlayersEffects) {
+  std::set<std::string> used;
+  for (const s3m::Pattern& p : Song().patterns)
+    for (const auto& row : p.rows)
+      for (const s3m::Cell& c : row) {
+        if (!c.HasCommand()) continue;
+        std::string name(1, static_cast<char>('A' + c.command - 1));
+        if (name == "S") name += static_cast<char>("0123456789ABCDEF"[c.info >> 4]);
+        used.insert(name);
+      }
+  for (const char* effect : {"U", "G", "J", "D", "F", "Q", "SB", "B"})
+    EXPECT_TRUE(used.count(effect)) << effect;
+}
+
+}  // namespace

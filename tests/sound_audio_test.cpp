@@ -1,0 +1,202 @@
+// The native program's audio out: the WAV file holds the card's output sample for sample and is
+// the same on every run; the device queue's regulator keeps the sound flowing, with little delay,
+// against a device whose clock drifts from the wall clock.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "app/audio_pump.h"
+#include "app/audio_regulator.h"
+#include "app/audio_wav.h"
+#include "sound/gus.h"
+#include "support/s3m_builder.h"
+#include "support/sound_machine.h"
+#include "support/sound_program.h"
+
+namespace {
+
+using testing_support::Note;
+using testing_support::PrepareSound;
+using testing_support::S3mInstrument;
+using testing_support::S3mModule;
+using testing_support::S3mPattern;
+using testing_support::SoundMachine;
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+std::vector<uint8_t> NoteSong(int channels) {
+  S3mModule module;
+  module.Channels(channels);
+  S3mInstrument saw{.loopBegin = 0, .loopEnd = 100, .flags = 1};
+  for (int i = 0; i <= 100; ++i) saw.sample.push_back(uint8_t(28 + 2 * (i % 100)));
+  module.instruments = {saw};
+  S3mPattern pattern;
+  for (int c = 0; c < channels; ++c) {
+    pattern.entries.push_back(
+        {.row = uint8_t(c), .channel = uint8_t(c), .note = Note(4, c % 12), .instrument = 1});
+  }
+  module.patterns = {pattern};
+  return module.Build();
+}
+
+std::filesystem::path TempWav(const char* name) {
+  return std::filesystem::temp_directory_path() /
+         (std::string("zorva-") + name + "-" + std::to_string(::getpid()) + ".wav");
+}
+
+void PlaySeconds(SoundMachine& pc, int seconds) {
+  pc.Run([&] {
+    PrepareSound();
+    ASSERT_TRUE(SoundStart());
+    host::Machine& m = host::Machine::Current();
+    m.AdvanceTo(host::Time(seconds) * host::kSecond);
+  });
+}
+
+// At 14 voices the card runs at 44,100 Hz: the file holds its samples unchanged, as many as the
+// virtual time the run lasted.
+TEST(AudioOut, WavHoldsTheCardsOwnSamples) {
+  const auto path = TempWav("own");
+  SoundMachine pc(NoteSong(4));
+  std::string error;
+  std::unique_ptr<app::WavWriter> wav = app::WavWriter::Create(path, &error);
+  ASSERT_TRUE(wav) << error;
+  std::vector<int16_t> card;
+  pc.card().SetAudioSink([&](const int16_t* frames, size_t count, double rate) {
+    card.insert(card.end(), frames, frames + 2 * count);
+    wav->Write(frames, count, rate);
+  });
+  PlaySeconds(pc, 2);
+  pc.card().RenderUntil(pc.machine().Now());
+  pc.card().Flush();
+  ASSERT_TRUE(wav->Close());
+  const std::vector<uint8_t> file = ReadFile(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(file.size(), 44 + card.size() * 2);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
+  EXPECT_EQ(Le32(file, 24), 44100u);
+  EXPECT_EQ(Le32(file, 40), card.size() * 2);
+  EXPECT_EQ(std::memcmp(file.data() + 44, card.data(), card.size() * 2), 0);
+  EXPECT_NEAR(double(card.size() / 2), 2 * 44100.0, 1);
+}
+
+// The program itself, twice: with 20 voices the card runs at 30,870 Hz and the file is
+// converted; it is the same on every run and as long as the run.
+TEST(AudioOut, WavIsTheSameOnEveryRun) {
+  const char* binary = std::getenv("ZORVA_BINARY");
+  ASSERT_NE(binary, nullptr);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("zorva-wav-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<uint8_t> song = NoteSong(20);
+  song.resize(std::max<size_t>(song.size(), 377401), 0);
+  std::ofstream(dir / "zorva.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(song.data()), std::streamsize(song.size()));
+  std::vector<uint8_t> files[2];
+  for (int run = 0; run < 2; ++run) {
+    const auto wav = dir / ("run" + std::to_string(run) + ".wav");
+    const std::string command = std::string(binary) + " --headless --dir=" + dir.string() +
+                                " --menu=143 --time-limit=3s --wav=" + wav.string() +
+                                " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 124);  // stopped by the time limit
+    files[run] = ReadFile(wav);
+  }
+  std::filesystem::remove_all(dir);
+  ASSERT_GT(files[0].size(), 44u);
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_NEAR(double(files[0].size() - 44) / 4, 3 * 44100.0, 2);
+  int16_t peak = 0;
+  for (size_t i = 44; i + 1 < files[0].size(); i += 2) {
+    peak = std::max<int16_t>(peak, int16_t(files[0][i] | files[0][i + 1] << 8));
+  }
+  EXPECT_GT(peak, 1000);
+}
+
+// The interactive front end's rhythm: the emulated PC runs a retrace's worth of virtual time in a
+// burst (a millisecond or two), then sleeps until the wall clock reaches the retrace; the pump
+// queues 2 ms of output at a time. The device pulls 256 frames at 48 kHz whenever its buffer is
+// done, by a clock of its own.
+struct QueueRun {
+  uint64_t starved = 0;  // device buffers that found the queue short
+  uint64_t dry = 0;      // as the regulator estimates them
+  double lowest = 1e9, highest = 0;  // queue level once settled, in seconds
+};
+
+QueueRun SimulateQueue(double deviceDrift, double minutes) {
+  constexpr double kDeviceRate = 48000, kBuffer = 256 / kDeviceRate;
+  constexpr double kFrame = 800.0 * 449 / 25175000, kPump = 0.002;
+  app::QueueRegulator regulator(kBuffer);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> wake(0, 0.002), burst(0.0005, 0.003);
+  double queued = 0;  // seconds of device output
+  bool playing = false;
+  double nextPull = 0;
+  QueueRun run;
+  double produced = 0;  // virtual seconds
+  for (double frameStart = 0; frameStart < minutes * 60; frameStart += kFrame) {
+    const double wall = frameStart + wake(random);
+    const double length = burst(random);
+    // The pushes of this burst, spread over its wall time.
+    const int pushes = int(std::round(kFrame / kPump));
+    for (int i = 0; i < pushes; ++i) {
+      const double at = wall + length * i / pushes;
+      while (playing && nextPull <= at) {
+        if (queued >= kBuffer) {
+          queued -= kBuffer;
+        } else {
+          ++run.starved;  // the device plays silence for the part it did not get
+          queued = 0;
+        }
+        nextPull += kBuffer / (1 + deviceDrift);
+      }
+      const double level = queued;
+      if (regulator.BeforeWrite(level, playing, at) == app::QueueRegulator::Action::kPause) {
+        playing = false;
+      }
+      const double chunk = kFrame / pushes;
+      produced += chunk;
+      queued += chunk * regulator.correction();
+      if (regulator.AfterWrite(chunk, queued, playing, at)) {
+        playing = true;
+        nextPull = at;
+      }
+      if (produced > 20 && playing) {
+        run.lowest = std::min(run.lowest, level);
+        run.highest = std::max(run.highest, queued);
+      }
+    }
+  }
+  run.dry = regulator.dry();
+  return run;
+}
+
+TEST(AudioOut, DeviceQueueNeitherRunsDryNorLags) {
+  // Crystals of sound devices are within 100 ppm; 1000 ppm is far out.
+  for (double drift : {0.0, 0.0001, -0.0001, 0.001, -0.001}) {
+    SCOPED_TRACE(drift);
+    const QueueRun run = SimulateQueue(drift, 10);
+    EXPECT_EQ(run.starved, 0u);
+    EXPECT_EQ(run.dry, 0u);
+    EXPECT_GT(run.lowest, 0.003);
+    // What is queued, plus the device's own buffer, is the delay: under 40 ms.
+    EXPECT_LT(run.highest + 256 / 48000.0, 0.040);
+  }
+}
+
+}  // namespace

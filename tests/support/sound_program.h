@@ -1,0 +1,36 @@
+// What the program does before the sound system runs, for tests that call into it directly: the
+// entry's memory shrink, the menu's answers and the open data file.
+#pragma once
+
+#include "control/datafile.h"
+#include "platform/hw.h"
+#include "sound/gus.h"
+#include "sound/gus_reset.h"
+#include "sound/menu.h"
+#include "sound/module.h"
+#include "sound/sequencer.h"
+
+namespace testing_support {
+
+inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+  SoundEnabled = 1;
+  GusPort = port;
+  GusIrq = irq;
+  hw::DosOpenRead(datafile::kName, &DataFile);
+}
+
+// SoundStart without the interrupt and the timer: the card reset for the song, the song loaded
+// and the pans set, so that a test can run the player's steps itself.
+inline bool LoadSongWithoutTimer() {
+  PrepareSound();
+  GusReset();
+  if (LoadModule() != 0) return false;
+  ActiveVoices = ChannelCount;
+  GusReset();
+  InitialSpeed = Speed;
+  GusSetPans();
+  return true;
+}
+
+}  // namespace testing_support
