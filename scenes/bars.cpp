@@ -75,23 +75,32 @@ Vertex RotateVertex(Vertex v) {
 }
 
 void SortFaces(int16_t lo, int16_t hi) {
-  if (lo >= hi) return;
-  const int16_t pivot = FaceOrder[hi].key;
-  int16_t i = int16_t(lo - 1);
-  int16_t j = hi;
-  for (;;) {
-    do {
-      ++i;
-    } while (FaceOrder[i].key > pivot);  // stops at hi at the latest
-    do {
-      --j;
-    } while (FaceOrder[j].key < pivot && j > lo);
-    if (i >= j) break;
-    SwapEntries(i, j);
+  // The two parts of a partition never meet again, so sorting the smaller one by recursion and
+  // the larger one in this loop gives the same list as recursing into both, left first, while the
+  // recursion stays a few calls deep even on the nearly sorted list of the previous frame.
+  while (lo < hi) {
+    const int16_t pivot = FaceOrder[hi].key;
+    int16_t i = int16_t(lo - 1);
+    int16_t j = hi;
+    for (;;) {
+      do {
+        ++i;
+      } while (FaceOrder[i].key > pivot);  // stops at hi at the latest
+      do {
+        --j;
+      } while (FaceOrder[j].key < pivot && j > lo);
+      if (i >= j) break;
+      SwapEntries(i, j);
+    }
+    SwapEntries(i, hi);
+    if (i - lo < hi - i) {
+      SortFaces(lo, int16_t(i - 1));
+      lo = int16_t(i + 1);
+    } else {
+      SortFaces(int16_t(i + 1), hi);
+      hi = int16_t(i - 1);
+    }
   }
-  SwapEntries(i, hi);
-  SortFaces(lo, int16_t(i - 1));
-  SortFaces(int16_t(i + 1), hi);
 }
 
 void DrawFace(uint8_t face) {

@@ -6,54 +6,6 @@
 
 namespace hw {
 
-uint8_t Read8(FarPtr at) {
-  uint8_t value;
-  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0"
-               : "=q"(value)
-               : "r"(at.segment), "r"(uint32_t(at.offset))
-               : "memory");
-  return value;
-}
-
-uint16_t Read16(FarPtr at) {
-  uint16_t value;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %0"
-               : "=r"(value)
-               : "r"(at.segment), "r"(uint32_t(at.offset))
-               : "memory");
-  return value;
-}
-
-uint32_t Read32(FarPtr at) {
-  uint32_t value;
-  asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%k2), %0"
-               : "=r"(value)
-               : "r"(at.segment), "r"(uint32_t(at.offset))
-               : "memory");
-  return value;
-}
-
-void Write8(FarPtr at, uint8_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%k1)"
-               :
-               : "r"(at.segment), "r"(uint32_t(at.offset)), "q"(value)
-               : "memory");
-}
-
-void Write16(FarPtr at, uint16_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovw %2, %%fs:(%k1)"
-               :
-               : "r"(at.segment), "r"(uint32_t(at.offset)), "r"(value)
-               : "memory");
-}
-
-void Write32(FarPtr at, uint32_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovl %2, %%fs:(%k1)"
-               :
-               : "r"(at.segment), "r"(uint32_t(at.offset)), "r"(value)
-               : "memory");
-}
-
 void Fill32(FarPtr dst, uint32_t value, uint16_t count) {
   uint32_t di = dst.offset, cx = count;
   asm volatile(

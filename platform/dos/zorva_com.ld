@@ -10,8 +10,8 @@ ENTRY(_start)
    one on top (the player enables interrupts before its end of interrupt) plus the BIOS handlers
    that may run on it meanwhile. tests/dosbox checks both against the deepest call chains that
    the compiler reports, with a margin for the BIOS and DOS. */
-MAIN_STACK_BYTES = 3072;
-IRQ_STACK_BYTES = 2048;
+MAIN_STACK_BYTES = 1536;
+IRQ_STACK_BYTES = 1536;
 
 SECTIONS
 {

@@ -153,6 +153,11 @@ Time Machine::NextDeviceEvent() const {
 }
 
 void Machine::AdvanceTo(Time t) {
+  // The clock never passes the limit: the machine stops exactly there.
+  if (t >= config_.timeLimit) {
+    t = config_.timeLimit;
+    RequestStop(StopReason::kTimeLimit, "time limit reached");
+  }
   for (;;) {
     const Time next = NextDeviceEvent();
     if (next > t || next == kNever) break;
@@ -163,7 +168,6 @@ void Machine::AdvanceTo(Time t) {
     TakeInterrupts();
   }
   clock_.Set(std::max(clock_.Now(), t));
-  if (clock_.Now() > config_.timeLimit) RequestStop(StopReason::kTimeLimit, "time limit reached");
   TakeInterrupts();
 }
 
@@ -220,7 +224,7 @@ void Machine::EnableInterrupts() {
 void Machine::Halt() {
   lastPort_ = -1;
   const uint64_t before = interruptsTaken_;
-  while (interruptsTaken_ == before && !stopRequested_) {
+  while (interruptsTaken_ == before && !stopRequested_ && clock_.Now() < config_.timeLimit) {
     if (!interruptFlag_) {
       RequestStop(StopReason::kHang, "halted with interrupts disabled");
       return;

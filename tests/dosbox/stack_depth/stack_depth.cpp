@@ -2,15 +2,19 @@
 // -fcallgraph-info=su), against the stacks that its link map reserves.
 //
 //   stack_depth MAP OBJECT_DIR... [--irq-root NAME] [--recursion NAME=LEVELS]...
+//               [--indirect-targets PATH_PART]
 //
 // Every .ci file under the object folders is read. The foreground starts at ZorvaMain; the
 // interrupt stack at NAME (the mangled name of the handler given to InterruptHandlerVector),
-// entered twice because a nested entry stays on the stack it finds. An indirect call counts as a
-// call of the deepest function of the program. Recursion is an error unless --recursion bounds
-// it: a function whose mangled name is NAME (or a compiler's clone of it, NAME.part.0) then
-// calls itself up to LEVELS deep. Each call level adds its return address; each
-// stack keeps a margin for what the call graph cannot see (the entry stub's pushes, the BIOS and
-// DOS running on the caller's stack, an interrupt on the foreground stack).
+// entered twice because a nested entry stays on the stack it finds. An indirect call (the
+// player's handler tables) counts as a call of the deepest function that is not already on the
+// chain, among the functions of the objects whose path contains PATH_PART (all, by default): a
+// handler that called back into its caller would be a recursion, which the direct calls show.
+// Recursion is an error unless --recursion bounds it: a function whose mangled name is NAME (or a
+// compiler's clone of it, NAME.part.0) then calls itself up to LEVELS deep. Each call level adds
+// its return address; each stack keeps a margin for what the call graph cannot see (the entry
+// stub's pushes, the BIOS and DOS running on the caller's stack, an interrupt on the foreground
+// stack).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +35,7 @@ constexpr char kHandlerRegistration[] = "_ZN2hw22InterruptHandlerVectorEPFvvE";
 
 struct Function {
   std::string name;
+  std::string object;  // the call graph file it comes from
   int frame = 0;
   bool unbounded = false;
   std::vector<std::string> callees;
@@ -65,6 +70,7 @@ void ReadGraph(const std::filesystem::path& path) {
       const std::string bare = title.substr(title.rfind(':') + 1);
       f.name = bare.find('.') != std::string::npos ? bare : label.substr(0, label.find("\\n"));
       f.frame = std::stoi(m[1]);
+      f.object = path.string();
       f.unbounded = m[2] == "dynamic";
     } else if (line.starts_with("edge:")) {
       auto& callees = functions[Field(line, "sourcename")].callees;
@@ -79,13 +85,13 @@ void ReadGraph(const std::filesystem::path& path) {
 struct Depth {
   int bytes = 0;
   std::vector<std::string> chain;
+  bool indirect = false;  // depends on the chain above it, through an indirect call
 };
 
 std::map<std::string, int> recursionLevels;  // by mangled name
 std::map<std::string, Depth> memo;
 std::map<std::string, int> activeCount;
 int boundedActive = 0;  // results depend on the levels left while a bounded recursion runs
-std::optional<Depth> deepestAnywhere;
 std::vector<std::string> problems;
 
 Depth DeepestFrom(const std::string& title);
@@ -97,16 +103,26 @@ int RecursionLevels(const std::string& title) {
   return it == recursionLevels.end() ? 0 : it->second;
 }
 
-const Depth& DeepestOfProgram() {
-  if (!deepestAnywhere) {
-    deepestAnywhere = Depth{};
-    for (const auto& [title, f] : functions) {
-      if (f.frame == 0 && f.callees.empty()) continue;
-      const Depth d = DeepestFrom(title);
-      if (d.bytes > deepestAnywhere->bytes) deepestAnywhere = d;
-    }
+std::string indirectTargets;
+int probing = 0;  // inside the search for an indirect call's target
+bool probeReachedChain = false;
+
+Depth DeepestOffChain() {
+  Depth deepest;
+  for (const auto& [title, f] : functions) {
+    if (f.frame == 0 && f.callees.empty()) continue;
+    if (activeCount[title] > 0) continue;
+    if (f.object.find(indirectTargets) == std::string::npos) continue;
+    // A function that would call back into the chain is no handler of its table.
+    probeReachedChain = false;
+    ++probing;
+    const Depth d = DeepestFrom(title);
+    --probing;
+    if (probeReachedChain) continue;
+    if (d.bytes > deepest.bytes) deepest = d;
   }
-  return *deepestAnywhere;
+  deepest.indirect = true;
+  return deepest;
 }
 
 Depth DeepestFrom(const std::string& title) {
@@ -121,6 +137,10 @@ Depth DeepestFrom(const std::string& title) {
   const Function& f = found->second;
   const int levels = RecursionLevels(key);
   if (activeCount[key] > 0) {
+    if (levels == 0 && probing > 0) {
+      probeReachedChain = true;
+      return {};
+    }
     if (levels == 0) {
       problems.push_back("recursion through " + f.name);
       return {};
@@ -131,22 +151,24 @@ Depth DeepestFrom(const std::string& title) {
   if (levels) ++boundedActive;
   if (f.unbounded) problems.push_back(f.name + " has a stack frame of unbounded size");
   Depth worst;
+  bool indirect = false;
   for (const std::string& callee : f.callees) {
     Depth d;
     if (callee == "__indirect_call") {
-      d = DeepestOfProgram();
+      d = DeepestOffChain();
       d.chain.insert(d.chain.begin(), "(indirect call)");
     } else {
       d = DeepestFrom(callee);
     }
+    indirect = indirect || d.indirect;
     if (d.bytes > worst.bytes) worst = d;
   }
   --activeCount[key];
   if (levels) --boundedActive;
-  Depth mine{f.frame + kReturnAddress + worst.bytes, {}};
+  Depth mine{f.frame + kReturnAddress + worst.bytes, {}, indirect};
   mine.chain.push_back(f.name + " " + std::to_string(f.frame));
   mine.chain.insert(mine.chain.end(), worst.chain.begin(), worst.chain.end());
-  if (boundedActive == 0) memo[key] = mine;
+  if (boundedActive == 0 && !indirect && probing == 0) memo[key] = mine;
   return mine;
 }
 
@@ -198,6 +220,10 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     if (std::string(argv[i]) == "--irq-root" && i + 1 < argc) {
       irqRoot = argv[++i];
+      continue;
+    }
+    if (std::string(argv[i]) == "--indirect-targets" && i + 1 < argc) {
+      indirectTargets = argv[++i];
       continue;
     }
     if (std::string(argv[i]) == "--recursion" && i + 1 < argc) {
