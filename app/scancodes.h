@@ -10,8 +10,8 @@
 namespace app {
 
 struct ScanCode {
-  uint8_t code;       // the make code; the break code has bit 7 set
-  bool extended;      // sent after an 0xE0 prefix
+  uint8_t code;   // the make code; the break code has bit 7 set
+  bool extended;  // sent after an 0xE0 prefix
 };
 
 std::optional<ScanCode> ToScanCode(SDL_Scancode key);

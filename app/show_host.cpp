@@ -32,7 +32,9 @@ ShowHost::ShowHost(const Options& options)
 
 ShowHost::~ShowHost() = default;
 
-void ShowHost::ConsoleOutput(std::string_view bytes) { terminal_.Write(bytes); }
+void ShowHost::ConsoleOutput(std::string_view bytes) {
+  terminal_.Write(bytes);
+}
 
 std::optional<uint8_t> ShowHost::WaitKey() {
   anchored_ = false;  // the clock stands still while the program waits for a key
@@ -92,8 +94,7 @@ void ShowHost::Pace(host::Time virtualTime) {
     virtualAnchor_ = virtualTime;
     return;
   }
-  const auto due =
-      wallAnchor_ + nanoseconds((virtualTime - virtualAnchor_) / host::kNanosecond);
+  const auto due = wallAnchor_ + nanoseconds((virtualTime - virtualAnchor_) / host::kNanosecond);
   if (due > now) {
     std::this_thread::sleep_until(due);
   } else if (now - due > milliseconds(250)) {

@@ -34,8 +34,12 @@ void InstallStopSignals() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
-bool StopSignalled() { return stopSignal.load() != 0; }
-int StopSignalNumber() { return stopSignal.load(); }
+bool StopSignalled() {
+  return stopSignal.load() != 0;
+}
+int StopSignalNumber() {
+  return stopSignal.load();
+}
 
 Terminal::Terminal() {
   interactive_ = isatty(STDIN_FILENO);
@@ -45,7 +49,9 @@ Terminal::Terminal() {
   }
 }
 
-Terminal::~Terminal() { Restore(); }
+Terminal::~Terminal() {
+  Restore();
+}
 
 void Terminal::Restore() {
   if (modesSaved.exchange(false)) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);

@@ -15,7 +15,9 @@ constexpr int kDefaultHeight = 720;
 
 Window::Window(WindowOptions options) : options_(std::move(options)) {}
 
-Window::~Window() { Close(); }
+Window::~Window() {
+  Close();
+}
 
 bool Window::Open() {
   if (window_) return true;
@@ -25,8 +27,8 @@ bool Window::Open() {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight, flags);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kDefaultWidth, kDefaultHeight, flags);
   if (!window_) {
     std::fprintf(stderr, "zorva: no window: %s\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -63,8 +65,8 @@ void Window::Present(const host::Frame& frame) {
   if (!window_ || frame.width <= 0 || frame.height <= 0) return;
   if (!frameTexture_ || frame.width != frameWidth_ || frame.height != frameHeight_) {
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
-    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
-                                      SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                      frame.width, frame.height);
     if (!frameTexture_) return;
     SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
     frameWidth_ = frame.width;
@@ -104,8 +106,7 @@ void Window::Redraw() {
     // last, smaller step filter, so edges stay crisp at any window size.
     const int sx = std::max(1, int(std::ceil(double(dst.w) / frameWidth_)));
     const int sy = std::max(1, int(std::ceil(double(dst.h) / frameHeight_)));
-    if (!scaledTexture_ || scaledWidth_ != frameWidth_ * sx ||
-        scaledHeight_ != frameHeight_ * sy) {
+    if (!scaledTexture_ || scaledWidth_ != frameWidth_ * sx || scaledHeight_ != frameHeight_ * sy) {
       if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
       scaledWidth_ = frameWidth_ * sx;
       scaledHeight_ = frameHeight_ * sy;

@@ -4,4 +4,6 @@
 
 uint16_t DataFile = 0;
 
-void SeekDataFile(uint32_t offset) { hw::DosSeek(DataFile, 0, offset); }
+void SeekDataFile(uint32_t offset) {
+  hw::DosSeek(DataFile, 0, offset);
+}

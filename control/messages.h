@@ -3,10 +3,10 @@
 
 namespace msg {
 
-#define ZORVA_USAGE_TEXT                                  \
-  "The Velmora Party 96 Invitation Intro\n\r\n\r"         \
-  "  Usage switch: ZORVA [SWITCH]\r\n"                    \
-  "     -3D disable 3D background\n\r"                    \
+#define ZORVA_USAGE_TEXT                          \
+  "The Velmora Party 96 Invitation Intro\n\r\n\r" \
+  "  Usage switch: ZORVA [SWITCH]\r\n"            \
+  "     -3D disable 3D background\n\r"            \
   "     -S  disable background starfield\n\r"
 
 inline constexpr char kUsage[] = ZORVA_USAGE_TEXT "$";

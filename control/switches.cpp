@@ -20,9 +20,15 @@ struct Tail {
   bool Ended(uint16_t i) const { return i >= count; }
 };
 
-bool IsSwitchChar(uint8_t c) { return c == '-' || c == '/'; }
-bool IsD(uint8_t c) { return c == 'd' || c == 'D'; }
-bool IsS(uint8_t c) { return c == 's' || c == 'S'; }
+bool IsSwitchChar(uint8_t c) {
+  return c == '-' || c == '/';
+}
+bool IsD(uint8_t c) {
+  return c == 'd' || c == 'D';
+}
+bool IsS(uint8_t c) {
+  return c == 's' || c == 'S';
+}
 
 }  // namespace
 

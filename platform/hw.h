@@ -6,19 +6,28 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// Where an implementation makes the small accesses inline (ports, the interrupt flag, single far
+// loads and stores), it says so with ZORVA_HW_INLINE and gives their bodies at the end of this
+// header.
+#if defined(ZORVA_HW_INLINE)
+#define ZORVA_HW_SMALL inline
+#else
+#define ZORVA_HW_SMALL
+#endif
+
 namespace hw {
 
 // I/O ports.
-uint8_t In8(uint16_t port);
-uint16_t In16(uint16_t port);
-void Out8(uint16_t port, uint8_t value);
-void Out16(uint16_t port, uint16_t value);
+ZORVA_HW_SMALL uint8_t In8(uint16_t port);
+ZORVA_HW_SMALL uint16_t In16(uint16_t port);
+ZORVA_HW_SMALL void Out8(uint16_t port, uint8_t value);
+ZORVA_HW_SMALL void Out16(uint16_t port, uint16_t value);
 
 // Processor.
-void DisableInterrupts();
-void EnableInterrupts();
+ZORVA_HW_SMALL void DisableInterrupts();
+ZORVA_HW_SMALL void EnableInterrupts();
 // Waits for the next interrupt (HLT). Interrupts must be enabled, or it never returns.
-void Halt();
+ZORVA_HW_SMALL void Halt();
 
 // A real-mode far pointer. Arithmetic with operator+ normalises like a huge pointer and may cross
 // any 64 KB boundary; At() stays inside the segment with 16-bit offset wrap-around, as indexed
@@ -41,14 +50,22 @@ struct FarPtr {
   }
 };
 
-uint8_t Read8(FarPtr at);
-uint16_t Read16(FarPtr at);
-uint32_t Read32(FarPtr at);
-void Write8(FarPtr at, uint8_t value);
-void Write16(FarPtr at, uint16_t value);
-void Write32(FarPtr at, uint32_t value);
+ZORVA_HW_SMALL uint8_t Read8(FarPtr at);
+ZORVA_HW_SMALL uint16_t Read16(FarPtr at);
+ZORVA_HW_SMALL uint32_t Read32(FarPtr at);
+ZORVA_HW_SMALL void Write8(FarPtr at, uint8_t value);
+ZORVA_HW_SMALL void Write16(FarPtr at, uint16_t value);
+ZORVA_HW_SMALL void Write32(FarPtr at, uint32_t value);
 // Stores count 32-bit words from dst on, inside dst's segment (REP STOSD).
 void Fill32(FarPtr dst, uint32_t value, uint16_t count);
+// Stores value count times from dst on, stride bytes apart, inside dst's segment: a column of
+// one plane of the planar screen.
+void FillStrided8(FarPtr dst, uint8_t value, uint16_t count, uint16_t stride);
+// Stores rows of skip lists inside dst's segment, the first row from dst on and each next one
+// stride bytes further. A row of the list is a count (8 bits) and that many entries of (skip:
+// 16 bits, value: 8 bits): each skip moves on from the row's start or from the entry before,
+// and the value is stored there. Returns where the list goes on after the rows.
+FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows);
 // Block moves between far memory and the program's own data.
 void CopyToNear(void* dst, FarPtr src, uint16_t count);
 void CopyFromNear(FarPtr dst, const void* src, uint16_t count);
@@ -88,3 +105,8 @@ FarPtr InterruptHandlerVector(void (*handler)());
 uint32_t Div64By32(uint64_t dividend, uint32_t divisor);
 
 }  // namespace hw
+
+#if defined(ZORVA_HW_INLINE)
+#include ZORVA_HW_INLINE
+#endif
+#undef ZORVA_HW_SMALL

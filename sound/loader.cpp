@@ -2,6 +2,7 @@
 // buffers. Only what the player uses is read; a damaged file loads into something playable
 // without any read or write outside the buffers.
 #include "control/datafile.h"
+#include "control/dos_memory.h"
 #include "platform/hw.h"
 #include "sound/gus_io.h"
 #include "sound/module.h"
@@ -21,9 +22,13 @@ constexpr uint8_t kHasVolume = 0x40;
 constexpr uint8_t kHasCommand = 0x80;
 
 bool Allocate(uint16_t paragraphs, hw::FarPtr* block) {
-  uint16_t segment = 0, largest = 0;
-  if (!hw::DosAllocate(paragraphs, &segment, &largest)) return false;
-  *block = hw::FarPtr(segment, 0);
+  return AllocateParagraphs(paragraphs, block);
+}
+
+bool Allocate(uint16_t paragraphs, ModuleBlock* block) {
+  hw::FarPtr far;
+  if (!AllocateParagraphs(paragraphs, &far)) return false;
+  block->segment = far.segment;
   return true;
 }
 

@@ -2,7 +2,7 @@
 
 ModuleHeaderFields ModuleHeader = {};
 uint8_t OrderList[kMaxOrders] = {};
-constinit hw::FarPtr InstrumentBlocks[kMaxInstruments] = {};
-constinit hw::FarPtr PatternBuffers[kMaxPatterns] = {};
+constinit ModuleBlock InstrumentBlocks[kMaxInstruments] = {};
+constinit ModuleBlock PatternBuffers[kMaxPatterns] = {};
 uint16_t ChannelCount = 0;
 constinit hw::FarPtr SampleBuffer = {};

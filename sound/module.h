@@ -46,9 +46,17 @@ inline constexpr uint8_t& SongVolume = ModuleHeader.globalVolume;
 inline constexpr uint8_t& Speed = ModuleHeader.initialSpeed;
 inline constexpr uint8_t& Tempo = ModuleHeader.initialTempo;
 
+// A block of the module in DOS memory, kept by its segment alone (its data starts at offset 0):
+// 255 instruments and 255 patterns are references that must stay small.
+struct ModuleBlock {
+  uint16_t segment = 0;
+  operator hw::FarPtr() const { return hw::FarPtr(segment, 0); }
+  hw::FarPtr At(uint16_t offset) const { return hw::FarPtr(segment, offset); }
+};
+
 extern uint8_t OrderList[kMaxOrders];
-extern hw::FarPtr InstrumentBlocks[kMaxInstruments];
-extern hw::FarPtr PatternBuffers[kMaxPatterns];
+extern ModuleBlock InstrumentBlocks[kMaxInstruments];
+extern ModuleBlock PatternBuffers[kMaxPatterns];
 extern uint16_t ChannelCount;
 extern hw::FarPtr SampleBuffer;
 

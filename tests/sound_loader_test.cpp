@@ -38,14 +38,16 @@ uint16_t Load(SoundMachine& pc) {
 }
 
 Cell CellAt(SoundMachine& pc, int pattern, int row, int channel) {
-  const uint32_t at = PatternBuffers[pattern].Linear() + (row * ChannelCount + channel) * 5;
+  const uint32_t at =
+      hw::FarPtr(PatternBuffers[pattern]).Linear() + (row * ChannelCount + channel) * 5;
   Cell cell;
   for (int i = 0; i < 5; ++i) cell[i] = pc.machine().memory()[at + i];
   return cell;
 }
 
 uint32_t BlockWord(SoundMachine& pc, int instrument, int offset) {
-  const uint8_t* p = pc.machine().memory() + InstrumentBlocks[instrument].Linear() + offset;
+  const uint8_t* p =
+      pc.machine().memory() + hw::FarPtr(InstrumentBlocks[instrument]).Linear() + offset;
   return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
 
@@ -213,7 +215,7 @@ TEST(ModuleLoader, KeepsDamagedSamplesInsideThemselves) {
     ASSERT_EQ(Load(pc), 0);
     EXPECT_EQ(BlockWord(pc, 0, 0x10), c.keptLength);
     EXPECT_EQ(BlockWord(pc, 0, 0x18), c.keptLoopEnd);
-    EXPECT_EQ(pc.machine().memory()[InstrumentBlocks[0].Linear() + 0x1F], c.keptFlags);
+    EXPECT_EQ(pc.machine().memory()[hw::FarPtr(InstrumentBlocks[0]).Linear() + 0x1F], c.keptFlags);
     EXPECT_EQ(BlockWord(pc, 1, 0x24), c.keptLength);  // the next sample follows what was kept
   }
 }

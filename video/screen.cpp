@@ -38,16 +38,16 @@ void ChangeIndexed(uint16_t port, uint8_t index, uint8_t clear, uint8_t set) {
 
 void SetPlanarMode() {
   hw::BiosSetVideoMode(kBiosMode13);
-  ChangeIndexed(vga::kGraphics, kGcMode, 0x10, 0);                 // odd/even off
-  ChangeIndexed(vga::kGraphics, kGcMisc, 0x02, 0);                 // chain odd/even off
-  ChangeIndexed(vga::kSequencer, vga::kMemoryMode, 0x08, 0x04);   // chain 4 off, odd/even off
+  ChangeIndexed(vga::kGraphics, kGcMode, 0x10, 0);               // odd/even off
+  ChangeIndexed(vga::kGraphics, kGcMisc, 0x02, 0);               // chain odd/even off
+  ChangeIndexed(vga::kSequencer, vga::kMemoryMode, 0x08, 0x04);  // chain 4 off, odd/even off
   // The BIOS left all four planes enabled: 65,536 bytes of zeros clear all 256 KB.
   hw::Fill32(hw::FarPtr(vga::kVideoSegment, 0), 0, 16384);
   // Maximum scan line 0, no double scan: each of the 400 lines shows its own row.
   vga::WriteIndexed(vga::kCrtc, kCrtcMaxScanLine,
                     uint8_t(vga::ReadIndexed(vga::kCrtc, kCrtcMaxScanLine) & 0x70));
-  ChangeIndexed(vga::kCrtc, kCrtcUnderline, 0x40, 0);     // double-word addressing off
-  ChangeIndexed(vga::kCrtc, kCrtcModeControl, 0, 0x40);   // byte addressing
+  ChangeIndexed(vga::kCrtc, kCrtcUnderline, 0x40, 0);    // double-word addressing off
+  ChangeIndexed(vga::kCrtc, kCrtcModeControl, 0, 0x40);  // byte addressing
 }
 
 void WaitRetrace() {

@@ -34,6 +34,8 @@ inline void WriteIndexedWord(uint16_t port, uint8_t index, uint8_t value) {
   hw::Out16(port, uint16_t(index | value << 8));
 }
 
-inline void SetMapMask(uint8_t planes) { WriteIndexedWord(kSequencer, kMapMask, planes); }
+inline void SetMapMask(uint8_t planes) {
+  WriteIndexedWord(kSequencer, kMapMask, planes);
+}
 
 }  // namespace vga

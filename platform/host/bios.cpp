@@ -73,6 +73,11 @@ bool Bios::WaitKey(uint8_t* character) {
   const auto key = machine_.host().WaitKey();
   if (!key) return false;
   *character = *key;
+  // The key went down and up on the keyboard: the controller holds its break code afterwards.
+  if (const uint8_t make = KeyboardController::MakeCodeFor(*key)) {
+    machine_.keyboard().Send(make);
+    machine_.keyboard().Send(uint8_t(make | 0x80));
+  }
   return true;
 }
 

@@ -19,7 +19,9 @@ constexpr uint16_t kMaxOpenFiles = 15;
 
 Dos::Dos(Machine& machine) : machine_(machine) {}
 
-Dos::~Dos() { CloseAll(); }
+Dos::~Dos() {
+  CloseAll();
+}
 
 void Dos::LoadProgram(uint16_t pspSegment, uint16_t memoryTop, const std::string& commandTail) {
   psp_ = pspSegment;
@@ -176,8 +178,8 @@ bool Dos::Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest, uint1
 std::optional<uint16_t> Dos::OpenRead(const std::string& name, uint16_t* error) {
   *error = kErrorFileNotFound;
   // Only bare file names in the current directory: no drive, no path.
-  if (name.empty() || name.size() > 12 ||
-      name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..") {
+  if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos ||
+      name == "." || name == "..") {
     return std::nullopt;
   }
   const auto& dir = machine_.config().dosDirectory;

@@ -10,7 +10,9 @@
 namespace hw {
 
 namespace {
-host::Machine& M() { return host::Machine::Current(); }
+host::Machine& M() {
+  return host::Machine::Current();
+}
 
 // Ends every call: a stop that the front end asked for takes effect here, where no host object
 // of the call is still alive.
@@ -39,7 +41,9 @@ void Out16(uint16_t port, uint16_t value) {
   M().PortOut16(port, value);
 }
 
-void DisableInterrupts() { M().DisableInterrupts(); }
+void DisableInterrupts() {
+  M().DisableInterrupts();
+}
 
 void EnableInterrupts() {
   StopCheck check;
@@ -51,13 +55,21 @@ void Halt() {
   M().Halt();
 }
 
-uint8_t Read8(FarPtr at) { return M().MemRead8(at.Linear()); }
+uint8_t Read8(FarPtr at) {
+  return M().MemRead8(at.Linear());
+}
 
-uint16_t Read16(FarPtr at) { return uint16_t(Read8(at) | Read8(at.At(1)) << 8); }
+uint16_t Read16(FarPtr at) {
+  return uint16_t(Read8(at) | Read8(at.At(1)) << 8);
+}
 
-uint32_t Read32(FarPtr at) { return Read16(at) | uint32_t(Read16(at.At(2))) << 16; }
+uint32_t Read32(FarPtr at) {
+  return Read16(at) | uint32_t(Read16(at.At(2))) << 16;
+}
 
-void Write8(FarPtr at, uint8_t value) { M().MemWrite8(at.Linear(), value); }
+void Write8(FarPtr at, uint8_t value) {
+  M().MemWrite8(at.Linear(), value);
+}
 
 void Write16(FarPtr at, uint16_t value) {
   Write8(at, uint8_t(value));
@@ -73,6 +85,26 @@ void Fill32(FarPtr dst, uint32_t value, uint16_t count) {
   for (uint32_t i = 0; i < count; ++i) Write32(dst.At(uint16_t(i * 4)), value);
 }
 
+void FillStrided8(FarPtr dst, uint8_t value, uint16_t count, uint16_t stride) {
+  for (uint32_t i = 0; i < count; ++i) Write8(dst.At(uint16_t(i * stride)), value);
+}
+
+FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
+  uint16_t rowStart = dst.offset;
+  uint16_t at = list.offset;
+  for (uint16_t r = 0; r < rows; ++r) {
+    const uint8_t entries = Read8(FarPtr(list.segment, at++));
+    uint16_t address = rowStart;
+    for (uint8_t e = 0; e < entries; ++e) {
+      address = uint16_t(address + Read16(FarPtr(list.segment, at)));
+      Write8(FarPtr(dst.segment, address), Read8(FarPtr(list.segment, uint16_t(at + 2))));
+      at = uint16_t(at + 3);
+    }
+    rowStart = uint16_t(rowStart + stride);
+  }
+  return FarPtr(list.segment, at);
+}
+
 void CopyToNear(void* dst, FarPtr src, uint16_t count) {
   auto* out = static_cast<uint8_t*>(dst);
   for (uint16_t i = 0; i < count; ++i) out[i] = Read8(src.At(i));
@@ -83,7 +115,9 @@ void CopyFromNear(FarPtr dst, const void* src, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) Write8(dst.At(i), in[i]);
 }
 
-FarPtr ProgramSegmentPrefix() { return FarPtr(M().dos().pspSegment(), 0); }
+FarPtr ProgramSegmentPrefix() {
+  return FarPtr(M().dos().pspSegment(), 0);
+}
 
 bool DosResize(uint16_t segment, uint16_t paragraphs) {
   uint16_t largest = 0, error = 0;
@@ -137,7 +171,9 @@ void DosPrint(const char* text) {
   M().host().ConsoleOutput(std::string_view(text, length));
 }
 
-void DosExit(uint8_t code) { M().Terminate(code); }
+void DosExit(uint8_t code) {
+  M().Terminate(code);
+}
 
 void BiosSetVideoMode(uint8_t mode) {
   StopCheck check;

@@ -19,6 +19,9 @@ class KeyboardController : public PortDevice {
   void Send(uint8_t scanCode);
   uint8_t lastCode() const { return data_; }
 
+  // The set-1 make code of the key that types an ASCII character on a US keyboard; 0 for none.
+  static uint8_t MakeCodeFor(uint8_t character);
+
  private:
   IrqSink& irq_;
   uint8_t data_ = 0;

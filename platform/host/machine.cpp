@@ -58,8 +58,8 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 
   uint16_t top = kConventionalTop;
   if (config_.freeParagraphsAfterShrink != 0) {
-    const uint32_t wanted = uint32_t(kProgramSegment) + kProgramBlock + 1 +
-                            config_.freeParagraphsAfterShrink;
+    const uint32_t wanted =
+        uint32_t(kProgramSegment) + kProgramBlock + 1 + config_.freeParagraphsAfterShrink;
     top = uint16_t(std::min<uint32_t>(wanted, kConventionalTop));
   }
   dos_->LoadProgram(kProgramSegment, top, config_.commandTail);
@@ -67,13 +67,17 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 
 Machine::~Machine() = default;
 
-Machine& Machine::Current() { return *current; }
+Machine& Machine::Current() {
+  return *current;
+}
 
 void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
   for (uint32_t p = first; p <= last; ++p) ports_[p] = device;
 }
 
-void Machine::AttachTimed(TimedDevice* device) { timed_.push_back(device); }
+void Machine::AttachTimed(TimedDevice* device) {
+  timed_.push_back(device);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Running the program
@@ -149,6 +153,11 @@ Time Machine::NextDeviceEvent() const {
 }
 
 void Machine::AdvanceTo(Time t) {
+  // The clock never passes the limit: the machine stops exactly there.
+  if (t >= config_.timeLimit) {
+    t = config_.timeLimit;
+    RequestStop(StopReason::kTimeLimit, "time limit reached");
+  }
   for (;;) {
     const Time next = NextDeviceEvent();
     if (next > t || next == kNever) break;
@@ -159,7 +168,6 @@ void Machine::AdvanceTo(Time t) {
     TakeInterrupts();
   }
   clock_.Set(std::max(clock_.Now(), t));
-  if (clock_.Now() > config_.timeLimit) RequestStop(StopReason::kTimeLimit, "time limit reached");
   TakeInterrupts();
 }
 
@@ -216,7 +224,7 @@ void Machine::EnableInterrupts() {
 void Machine::Halt() {
   lastPort_ = -1;
   const uint64_t before = interruptsTaken_;
-  while (interruptsTaken_ == before && !stopRequested_) {
+  while (interruptsTaken_ == before && !stopRequested_ && clock_.Now() < config_.timeLimit) {
     if (!interruptFlag_) {
       RequestStop(StopReason::kHang, "halted with interrupts disabled");
       return;

@@ -123,7 +123,9 @@ void InterruptControllers::SetIrqLine(int irq, bool level) {
   }
 }
 
-bool InterruptControllers::HasPending() const { return master_.Pending(SlaveRequest()).has_value(); }
+bool InterruptControllers::HasPending() const {
+  return master_.Pending(SlaveRequest()).has_value();
+}
 
 std::optional<uint8_t> InterruptControllers::AcknowledgeInterrupt() {
   const auto line = master_.Pending(SlaveRequest());

@@ -2,7 +2,9 @@
 
 namespace host {
 
-uint8_t Pit::In8(uint16_t) { return 0; }
+uint8_t Pit::In8(uint16_t) {
+  return 0;
+}
 
 void Pit::Out8(uint16_t port, uint8_t value) {
   if (port == 0x43) {
@@ -20,11 +22,16 @@ void Pit::Out8(uint16_t port, uint8_t value) {
 }
 
 void Pit::RunUntil(Time now) {
-  while (nextTick_ <= now) {
-    // The output of mode 3 is a square wave; its rising edge is the interrupt request.
-    irq_.SetIrqLine(0, true);
-    irq_.SetIrqLine(0, false);
-    nextTick_ += period();
+  while (NextEvent() <= now) {
+    if (outputHigh_) {
+      irq_.SetIrqLine(0, false);
+      outputHigh_ = false;
+    } else {
+      irq_.SetIrqLine(0, true);
+      outputHigh_ = true;
+      nextFall_ = nextTick_ + period() / 2;
+      nextTick_ += period();
+    }
   }
 }
 

@@ -59,11 +59,17 @@ Time Vga::FrameStart(uint64_t index) const {
   return epoch_ + ScaledTime((index - epochFrame_) * dots, 1, timing_.dotClockHz);
 }
 
-Time Vga::LineTime(uint32_t line) const { return DotTime(line * timing_.dotsPerLine); }
+Time Vga::LineTime(uint32_t line) const {
+  return DotTime(line * timing_.dotsPerLine);
+}
 
-Time Vga::DotTime(uint32_t dots) const { return ScaledTime(dots, 1, timing_.dotClockHz); }
+Time Vga::DotTime(uint32_t dots) const {
+  return ScaledTime(dots, 1, timing_.dotClockHz);
+}
 
-Time Vga::FramePeriod() const { return FrameStart(frameIndex_ + 1) - FrameStart(frameIndex_); }
+Time Vga::FramePeriod() const {
+  return FrameStart(frameIndex_ + 1) - FrameStart(frameIndex_);
+}
 
 Time Vga::NextEvent() const {
   const Time start = FrameStart(frameIndex_);
@@ -111,9 +117,8 @@ bool Vga::InVerticalRetrace(Time now) const {
 uint8_t Vga::InputStatus1(Time now) const {
   const Time start = FrameStart(frameIndex_);
   const Time into = now >= start ? now - start : 0;
-  const uint32_t line = uint32_t(std::min<uint64_t>(PeriodsIn(into, timing_.dotsPerLine,
-                                                              timing_.dotClockHz),
-                                                    timing_.linesPerFrame - 1));
+  const uint32_t line = uint32_t(std::min<uint64_t>(
+      PeriodsIn(into, timing_.dotsPerLine, timing_.dotClockHz), timing_.linesPerFrame - 1));
   uint8_t value = 0;
   const bool retrace = line >= timing_.retraceStartLine && line < timing_.retraceEndLine;
   if (retrace) value |= 0x08;
@@ -401,7 +406,7 @@ namespace {
 // The memory address of character clock `counter` under the CRTC's addressing mode.
 uint32_t MemoryAddress(uint32_t counter, const std::array<uint8_t, 32>& crtc) {
   if (crtc[0x14] & 0x40) return (counter << 2) & 0xFFFF;  // double-word
-  if (!(crtc[0x17] & 0x40)) {                               // word mode
+  if (!(crtc[0x17] & 0x40)) {                             // word mode
     const uint32_t wrapBit = (crtc[0x17] & 0x20) ? (counter >> 15) : (counter >> 13);
     return ((counter << 1) | (wrapBit & 1)) & 0xFFFF;
   }

@@ -17,8 +17,8 @@ struct Frame {
   Time time = 0;        // when the retrace began
   int width = 0;
   int height = 0;
-  bool text = false;            // a text mode (width counts dots of 8- or 9-dot characters)
-  std::vector<uint8_t> pixels;  // DAC indices, row by row
+  bool text = false;               // a text mode (width counts dots of 8- or 9-dot characters)
+  std::vector<uint8_t> pixels;     // DAC indices, row by row
   std::array<uint8_t, 768> dac{};  // 6-bit components, as loaded at that moment
 
   // 0xRRGGBB of pixel (x, y), 6-bit DAC values widened to 8 bits.
@@ -113,7 +113,7 @@ class Vga : public PortDevice, public TimedDevice {
   Timing timing_{};
   Time epoch_ = 0;
   uint64_t epochFrame_ = 0;
-  uint64_t frameIndex_ = 0;    // frame the beam is in
+  uint64_t frameIndex_ = 0;       // frame the beam is in
   bool retraceCaptured_ = false;  // the current frame's retrace has been reported
   const Clock& clock_;
   FrameSink frameSink_;

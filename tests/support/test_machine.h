@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/machine.h"
+#include "platform/hw.h"
 
 namespace testing_support {
 
@@ -27,7 +28,10 @@ class TestHost : public host::MachineHost {
     if (keepFrames) frames.push_back(frame);
     if (onFrame) onFrame(frame);
   }
-  void OnVideoMode(uint8_t mode) override { modes.push_back(mode); }
+  void OnVideoMode(uint8_t mode) override {
+    modes.push_back(mode);
+    modeTimes.push_back(clock ? clock->Now() : 0);
+  }
 
   std::string console;
   std::deque<uint8_t> keys;
@@ -37,6 +41,8 @@ class TestHost : public host::MachineHost {
   uint64_t frameCount = 0;
   std::function<void(const host::Frame&)> onFrame;
   std::vector<uint8_t> modes;
+  std::vector<host::Time> modeTimes;
+  const host::Clock* clock = nullptr;
 };
 
 // A fresh PC. Give the config before the first use of machine().
@@ -45,13 +51,24 @@ class TestMachine {
   explicit TestMachine(host::MachineConfig config = {}) : config_(std::move(config)) {}
 
   host::Machine& machine() {
-    if (!machine_) machine_.emplace(config_, host_);
+    if (!machine_) {
+      machine_.emplace(config_, host_);
+      host_.clock = &machine_->clock();
+    }
     return *machine_;
   }
   TestHost& host() { return host_; }
 
-  // Runs body as the program; returns the exit code (0 when body returns, -1 when stopped).
-  int Run(std::function<void()> body) { return machine().Run(std::move(body)); }
+  // Runs body as the program; returns the exit code (0 when body returns, -1 when stopped). Like
+  // the real program, body starts with its own block shrunk to 2,600 paragraphs, so DOS has
+  // memory to give.
+  int Run(std::function<void()> body) {
+    return machine().Run([body = std::move(body)] {
+      hw::DosResize(hw::ProgramSegmentPrefix().segment, kProgramParagraphs);
+      body();
+    });
+  }
+  static constexpr uint16_t kProgramParagraphs = 2600;
 
   // Records every port access from now on.
   std::vector<host::Machine::PortAccess>& TapPorts() {

@@ -1,0 +1,54 @@
+/* ZORVA.COM: one flat image that DOS loads at offset 0x100 of the program segment prefix's
+   segment, with CS = DS = ES = SS. The startup code comes first, then code, constants and data;
+   BSS and the two stacks follow the image and are not stored in the file. Start-up shrinks the
+   program's block to 2,600 paragraphs, so everything up to __program_end must lie below 41,600. */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+/* The foreground's stack, and the interrupt handler's, which holds a player tick with a nested
+   one on top (the player enables interrupts before its end of interrupt) plus the BIOS handlers
+   that may run on it meanwhile. tests/dosbox checks both against the deepest call chains that
+   the compiler reports, with a margin for the BIOS and DOS. */
+MAIN_STACK_BYTES = 1536;
+IRQ_STACK_BYTES = 1536;
+
+SECTIONS
+{
+  . = 0x100;
+  .text : {
+    KEEP(*(.startup))
+    *(.text .text.*)
+  }
+  .rodata : {
+    *(.rodata .rodata.*)
+  }
+  .data : {
+    *(.data .data.*)
+  }
+  __image_end = .;
+
+  /* The stacks follow BSS inside the same section: start-up zeroes BSS only. */
+  .bss (NOLOAD) : ALIGN(4) {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    __bss_end = .;
+    . = ALIGN(4);
+    . += MAIN_STACK_BYTES;
+    __main_stack_top = .;
+    . += IRQ_STACK_BYTES;
+    __irq_stack_top = .;
+  }
+  __program_end = .;
+
+  /* Nothing in the program runs constructors of globals: they must all be constant-initialised. */
+  .init_array (NOLOAD) : {
+    *(.init_array .init_array.* .ctors .ctors.* .preinit_array .fini_array .fini_array.* .dtors .dtors.*)
+  }
+  ASSERT(SIZEOF(.init_array) == 0, "a global has a dynamic initialiser or destructor: ZORVA.COM never runs them")
+
+  /DISCARD/ : {
+    *(.eh_frame .eh_frame_hdr .comment .note .note.* .debug*)
+  }
+}

@@ -1,0 +1,29 @@
+// The text writer: types WriterText one byte per frame, holds each finished page, slides it down
+// out of the scene window and goes on with the next page, looping after the last.
+#pragma once
+
+#include <stdint.h>
+
+inline constexpr uint16_t kWriterStartDelay = 768;  // the bars' slide-in
+inline constexpr uint16_t kPageHoldFrames = 400;
+inline constexpr uint16_t kPageTopRow = 100;
+inline constexpr uint16_t kLineHeight = 22;
+inline constexpr uint16_t kPageSlideStep = 3;
+inline constexpr uint16_t kPageLeaveRow = 350;  // a page below this has left the window
+
+// The markers of WriterText.
+inline constexpr uint8_t kEndOfLine = 0;
+inline constexpr uint8_t kEndOfPage = 255;
+inline constexpr uint8_t kEndOfText = 254;
+
+extern uint16_t WriterDelay;   // frames to wait before the first letter
+extern uint16_t TypedCount;    // text bytes of the current page to show this frame
+extern uint16_t PageStart;     // index in WriterText of the current page's first byte
+extern uint16_t PageTop;       // screen row of the top of the page's first line
+extern uint16_t HoldCount;     // frames left to show the finished page at rest
+extern uint8_t PageScrolling;  // 1 once the finished page has started to slide
+
+// The column at which the line starting at line begins: centred, counting width + 1 per letter.
+int16_t LineStartX(const uint8_t* line);
+// One frame of the writer into DrawPage.
+void WriterFrame();

@@ -1,0 +1,15 @@
+// Previews of a built data file: each picture as a PNG with the palette it is shown with, the
+// screens of the show put together as the scenes draw them, and a contact sheet of all of it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/builder/shown_content.h"
+
+namespace builder {
+
+// Writes the PNG files into `directory` (which must exist); false when a file cannot be written.
+bool WritePreviews(const ShownContent& shown, const std::string& directory, std::string* error);
+
+}  // namespace builder

@@ -1,0 +1,44 @@
+#include "video/pcx.h"
+
+#include "control/dos_memory.h"
+#include "video/huge_pointer.h"
+#include "video/palette.h"
+
+namespace {
+constexpr uint16_t kHeaderBytes = 128;
+constexpr uint8_t kRunMarker = 0xC1;  // 0xC0 itself is a colour, not a run of none
+}  // namespace
+
+bool DecodePcx(hw::FarPtr input, uint16_t length, uint32_t size, hw::FarPtr* picture) {
+  const uint16_t paragraphs = size > kBandPictureBytes ? 8192 : 4096;
+  hw::FarPtr output;
+  if (!AllocateParagraphs(paragraphs, &output)) return false;
+
+  // The run data ends where the palette begins. A file whose runs stop short of the picture
+  // leaves the rest of it at colour 0 instead of decoding its palette as pixels.
+  const uint16_t runEnd =
+      length >= kHeaderBytes + kPaletteBytes ? uint16_t(length - kPaletteBytes) : kHeaderBytes;
+  uint16_t in = kHeaderBytes;
+  HugeWriter out(output);
+  while (out.written() < size) {
+    if (in >= runEnd) {
+      out.Put(0);
+      continue;
+    }
+    const uint8_t b = hw::Read8(input.At(in++));
+    if (b >= kRunMarker) {
+      const uint8_t value = in < runEnd ? hw::Read8(input.At(in++)) : 0;
+      for (uint8_t n = uint8_t(b - 0xC0); n != 0; --n) out.Put(value);
+    } else {
+      out.Put(b);
+    }
+  }
+
+  const uint16_t palette = length >= kPaletteBytes ? uint16_t(length - kPaletteBytes) : 0;
+  for (uint16_t i = 0; i < kPaletteBytes; ++i) {
+    TargetPalette[i] = uint8_t(hw::Read8(input.At(uint16_t(palette + i))) >> 2);
+  }
+  FreeParagraphs(input);
+  *picture = output;
+  return true;
+}

@@ -1,0 +1,130 @@
+#include "video/planar_blit.h"
+
+#include "video/huge_pointer.h"
+#include "video/screen.h"
+#include "video/vga_regs.h"
+
+namespace {
+
+// The plane walk along a row: one bit per plane, doubled into both nibbles so that a left
+// rotation carries from plane 3 back to plane 0; the map mask only looks at the low nibble.
+struct PlaneWalk {
+  uint8_t mask;
+  uint16_t address;
+
+  PlaneWalk(uint16_t x, uint16_t byteAddress)
+      : mask(uint8_t(0x11 << (x & 3))), address(byteAddress) {}
+  // Returns true when the walk has wrapped to plane 0 of the next byte.
+  bool Step() {
+    const bool wrap = mask & 0x80;
+    mask = uint8_t((mask << 1) | (mask >> 7));
+    if (wrap) ++address;
+    return wrap;
+  }
+};
+
+uint16_t ByteAddress(uint16_t x, uint16_t y) {
+  return uint16_t(y * kBytesPerLine + (x >> 2));
+}
+
+void ColumnBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page, bool reveal) {
+  const uint16_t w = picture.Width();
+  const uint16_t h = picture.Height();
+  PlaneWalk walk(x, ByteAddress(x, y));
+  vga::SetMapMask(walk.mask);
+  for (uint16_t col = 0; col < w; ++col) {
+    uint16_t address = walk.address;
+    uint16_t index = col;
+    for (uint16_t row = 0; row < h; ++row) {
+      const uint8_t pixel = picture.Pixel(index);
+      if (pixel != 0) hw::Write8(page.At(address), pixel);
+      address = uint16_t(address + kBytesPerLine);
+      index = uint16_t(index + w);
+    }
+    const bool nextByte = walk.Step();
+    if (reveal && nextByte) WaitRetrace();
+    vga::SetMapMask(walk.mask);
+  }
+}
+
+}  // namespace
+
+void BlitTransparent(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page) {
+  ColumnBlit(x, y, picture, page, false);
+}
+
+void RevealPicture(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page) {
+  ColumnBlit(x, y, picture, page, true);
+}
+
+void BlitBand(hw::FarPtr picture, uint16_t first, uint16_t rows, uint16_t address,
+              hw::FarPtr page) {
+  PlaneWalk walk(0, address);
+  vga::SetMapMask(walk.mask);
+  for (uint16_t col = 0; col < kScreenWidth; ++col) {
+    uint16_t to = walk.address;
+    uint32_t from = uint32_t(first) + col;
+    for (uint16_t row = 0; row < rows; ++row) {
+      const uint8_t pixel = ReadHuge(picture, from);
+      if (pixel != 0) hw::Write8(page.At(to), pixel);
+      to = uint16_t(to + kBytesPerLine);
+      from += kScreenWidth;
+    }
+    walk.Step();
+    vga::SetMapMask(walk.mask);
+  }
+}
+
+void CurtainBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page) {
+  const uint16_t w = picture.Width();
+  const uint16_t h = picture.Height();
+  const PlaneWalk rowStart(x, ByteAddress(x, y));
+  PlaneWalk walk = rowStart;
+  vga::SetMapMask(walk.mask);
+  uint16_t index = 0;
+  for (uint16_t row = 0; row < h; ++row) {
+    for (uint16_t col = 0; col < w; ++col) {
+      hw::Write8(page.At(walk.address), picture.Pixel(index++));
+      walk.Step();
+      vga::SetMapMask(walk.mask);
+    }
+    walk.mask = rowStart.mask;
+    walk.address = uint16_t(rowStart.address + (row + 1) * kBytesPerLine);
+    vga::SetMapMask(walk.mask);
+    if (row & 1) WaitRetrace();
+  }
+}
+
+void ZoomBlit(uint16_t x, uint16_t y, RawPicture picture, uint16_t w, uint16_t h, hw::FarPtr page) {
+  const uint16_t width = picture.Width();
+  const uint32_t stepX = (uint32_t(width) * 256) / w;
+  const uint32_t stepY = (uint32_t(picture.Height()) * 256) / h;
+  const PlaneWalk rowStart(x, ByteAddress(x, y));
+  PlaneWalk walk = rowStart;
+  vga::SetMapMask(walk.mask);
+  uint32_t sourceY = 0;
+  for (uint16_t row = 0; row < h; ++row) {
+    const uint16_t rowIndex = uint16_t((sourceY >> 8) * width);
+    uint32_t sourceX = 0;
+    for (uint16_t col = 0; col < w; ++col) {
+      hw::Write8(page.At(walk.address), picture.Pixel(uint16_t(rowIndex + (sourceX >> 8))));
+      walk.Step();
+      vga::SetMapMask(walk.mask);
+      sourceX += stepX;
+    }
+    walk.mask = rowStart.mask;
+    walk.address = uint16_t(rowStart.address + (row + 1) * kBytesPerLine);
+    vga::SetMapMask(walk.mask);
+    sourceY += stepY;
+  }
+}
+
+void CopyToPlanar(hw::FarPtr picture, hw::FarPtr page) {
+  // The screen is black while this runs, so the planes go one after another.
+  for (uint8_t plane = 0; plane < 4; ++plane) {
+    vga::SetMapMask(uint8_t(1 << plane));
+    for (uint16_t b = 0; b < 32000; ++b) {
+      hw::Write8(page.At(b), ReadHuge(picture, uint32_t(b) * 4 + plane));
+    }
+  }
+}
