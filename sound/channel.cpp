@@ -52,8 +52,8 @@ void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
     channel.sampleOffset = 0;
   }
   channel.instrument = i;
-  const hw::FarPtr block = InstrumentBlocks[i - 1];
-  channel.instrumentBlock = block;
+  channel.instrumentBlock = InstrumentBlocks[i - 1];
+  const hw::FarPtr block = channel.instrumentBlock;
   channel.volume = ScaledVolume(hw::Read8(block.At(instrument::kVolume)));
   BarLevels[c] = channel.volume;
   channel.sampleStart = hw::Read32(block.At(instrument::kCardAddress));
