@@ -29,12 +29,12 @@ struct ChannelState {
   uint16_t basePeriod = 0;
   uint32_t baseStep = 0;
   uint8_t vibratoPos = 0;
-  const int8_t* vibratoWave = SineWave;
+  uint8_t vibratoWave = kSineWave;  // the number of its table in Waveforms
   uint8_t vibratoParam = 0;
   uint8_t continuing = 0;  // 1 when this row continues the previous row's effect
   uint8_t tremoloBase = 0;
   uint8_t tremoloPos = 0;
-  const int8_t* tremoloWave = SineWave;
+  uint8_t tremoloWave = kSineWave;
   uint32_t arpeggioSteps[3] = {0, 0, 0};
   uint16_t arpeggioIndex = 0;
   uint8_t arpeggioNote1 = 0;

@@ -66,6 +66,9 @@ constexpr size_t kBatchFrames = 2048;
 
 Gf1::Gf1(const Clock& clock, IrqSink& irq, Gf1Config config)
     : clock_(clock), irq_(irq), config_(config), memory_(gf1::kMemorySize, 0) {
+  irqLatch_ = uint8_t(std::find(std::begin(kLatchLines), std::end(kLatchLines), config.irq) -
+                      std::begin(kLatchLines)) &
+              7;
   epoch_ = nextFrame_ = clock_.Now();
   batch_.reserve(kBatchFrames * 2);
 }
@@ -398,12 +401,15 @@ int Gf1::LatchedIrq() const {
 }
 
 void Gf1::UpdateIrqLine() {
-  // The card drives the line it is set up for, and only when the latch connects it there.
-  const bool high = irqStatus_ != 0 && (reset_ & kRun) && (reset_ & kInterruptsOn) &&
-                    (mixControl_ & kLatchesOn) && LatchedIrq() == config_.irq;
-  if (high == lineHigh_) return;
+  // The card drives the line that its IRQ latch selects; a code of 0 connects none.
+  const int line = LatchedIrq();
+  const bool high = line != 0 && irqStatus_ != 0 && (reset_ & kRun) && (reset_ & kInterruptsOn) &&
+                    (mixControl_ & kLatchesOn);
+  if (line == drivenLine_ && high == lineHigh_) return;
+  if (lineHigh_) irq_.SetIrqLine(drivenLine_, false);
+  drivenLine_ = line;
   lineHigh_ = high;
-  irq_.SetIrqLine(config_.irq, high);
+  if (high) irq_.SetIrqLine(line, true);
 }
 
 // ---------------------------------------------------------------------------------------------
