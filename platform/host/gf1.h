@@ -79,6 +79,7 @@ class Gf1 : public PortDevice, public TimedDevice {
   void UpdateIrqLine();
   int LatchedIrq() const;
   void Mix(int16_t* out, size_t count);
+  uint64_t FramesBefore(Time now) const;
 
   const Clock& clock_;
   IrqSink& irq_;
