@@ -1,0 +1,109 @@
+// The show with the song on the emulated card, on the built data file: every scene change lands
+// on the song position it waits for, and the bars follow the notes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "control/entry.h"
+#include "control/song_wait.h"
+#include "sound/shared_state.h"
+#include "support/sound_machine.h"
+
+namespace {
+
+using testing_support::SoundMachine;
+
+std::vector<uint8_t> BuiltDataFile() {
+  std::ifstream in(ZORVA_BUILT_DATA_FILE, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Position {
+  uint16_t order = 0xFFFF, row = 0xFFFF;
+};
+
+TEST(ShowWithSoundTest, SceneChangesLandOnTheirSongPositionsAndTheBarsDance) {
+  const std::vector<uint8_t> data = BuiltDataFile();
+  if (data.empty()) GTEST_SKIP() << "no built data file";
+  SoundMachine pc(data);
+  host::Machine& m = pc.machine();
+  pc.test().host().keys = {'1', '4', '3'};  // the card at 240h, IRQ 5
+
+  // Scene events, seen on the bus: palette uploads and map-mask writes.
+  int uploads = 0;
+  bool zoomStarted = false, revealStarted = false;
+  int uploadsAtQuarterPalette = -1;
+  Position atZoom, atFirstFade, atReveal, atLastFade;
+  uint64_t mainFrame = 0;
+  std::array<int, 8> barRaises{};
+  std::array<int32_t, 8> lastLevel{};
+  m.SetPortTap([&](const host::Machine::PortAccess& a) {
+    if (!a.write) return;
+    const Position now{SongPosition.order, SongPosition.row};
+    const auto& modes = pc.test().host().modes;
+    if (a.port == 0x3C8 && !a.wide && a.value == 0) {
+      ++uploads;
+      if (uploads == 2) atFirstFade = now;  // step 7 begins with the fade's first step
+      if (modes.size() == 2 && uploadsAtQuarterPalette < 0) uploadsAtQuarterPalette = uploads;
+      if (revealStarted && atLastFade.order == 0xFFFF) atLastFade = now;  // step 14
+    }
+    if (a.port == 0x3C4 && a.wide && (a.value & 0xFF) == 2) {
+      if (uploads == 1 && modes.size() == 1 && !zoomStarted) {
+        zoomStarted = true;
+        atZoom = now;
+      }
+      // After the flash (the uploads past the quarter palette), the next blit is the reveal.
+      if (uploadsAtQuarterPalette > 0 && uploads > uploadsAtQuarterPalette + 1 && !revealStarted &&
+          modes.size() == 2) {
+        revealStarted = true;
+        atReveal = now;
+      }
+    }
+  });
+  pc.test().host().onFrame = [&](const host::Frame& f) {
+    if (pc.test().host().modes.size() == 3 && !mainFrame) mainFrame = f.number;
+    if (!mainFrame) return;
+    for (int b = 0; b < 8; ++b) {
+      if (BarLevels[b] > lastLevel[b]) ++barRaises[b];
+      lastLevel[b] = BarLevels[b];
+    }
+    if (f.number == mainFrame + 64 + 768 + 20 * 70) m.SendScanCode(0x01);  // 20 s of main scene
+  };
+  pc.Run([] { ZorvaMain(); });
+
+  EXPECT_EQ(SongStalled, 0);
+  // Each wait ends on the very row it waits for: the song arrives after the scene is ready.
+  EXPECT_EQ(atZoom.order, 0);
+  EXPECT_EQ(atZoom.row, 31);
+  EXPECT_EQ(atFirstFade.order, 1);
+  EXPECT_EQ(atFirstFade.row, 49);
+  EXPECT_EQ(atReveal.order, 2);
+  EXPECT_EQ(atReveal.row, 31);
+  EXPECT_EQ(atLastFade.order, 2);
+  EXPECT_EQ(atLastFade.row, 60);
+  // In the main scene every bar rises again and again with its channel's notes.
+  for (int b = 0; b < 8; ++b) EXPECT_GT(barRaises[b], 10) << "bar " << b;
+  EXPECT_EQ(pc.test().host().modes.back(), 0x03);
+}
+
+TEST(ShowWithSoundTest, ACardAtAnotherPortGivesASilentShowThatStillRunsAndLeaves) {
+  const std::vector<uint8_t> data = BuiltDataFile();
+  if (data.empty()) GTEST_SKIP() << "no built data file";
+  SoundMachine pc(data);  // the card sits at 240h
+  host::Machine& m = pc.machine();
+  pc.test().host().keys = {'1', '2', '3'};  // the menu says 220h
+  uint64_t mainFrame = 0;
+  pc.test().host().onFrame = [&](const host::Frame& f) {
+    if (pc.test().host().modes.size() == 3 && !mainFrame) mainFrame = f.number;
+    if (mainFrame && f.number == mainFrame + 200) m.SendScanCode(0x01);
+  };
+  EXPECT_EQ(pc.Run([] { ZorvaMain(); }), 0);
+  EXPECT_EQ(SongStalled, 1);  // the song never moved: the show ran on its frame counts
+  EXPECT_EQ(pc.test().host().modes, (std::vector<uint8_t>{0x13, 0x13, 0x13, 0x03}));
+  const auto& audio = pc.audio();
+  EXPECT_TRUE(std::all_of(audio.begin(), audio.end(), [](int16_t v) { return v == 0; }));
+}
+
+}  // namespace
