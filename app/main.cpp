@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
   app::InstallStopSignals();
 
   const app::TextScreen textScreen = ChooseTextScreen(options);
-  // Keys typed on the emulated keyboard rather than handed to the BIOS: the menu's answers too.
-  const bool typed = options.recordPath || textScreen == app::TextScreen::kWindow;
-  if (typed && !options.menuKeys.empty()) {
+  // A recording shows the menu being answered: its answers are typed on the emulated keyboard
+  // at their times. (In the window they are typed at once, when the window has opened.)
+  if (options.recordPath && !options.menuKeys.empty()) {
     const auto keys = app::TypedKeys(options.menuKeys);
     options.codes.insert(options.codes.end(), keys.begin(), keys.end());
     options.menuKeys.clear();

@@ -53,8 +53,15 @@ bool ShowHost::WindowReady() {
 host::KeyInput ShowHost::keyInput() {
   if (recorder_) return host::KeyInput::kKeyboard;
   // Without a window to type in, the window's text screen falls back on the terminal.
-  if (textScreen_ == TextScreen::kWindow && WindowReady()) return host::KeyInput::kKeyboard;
-  return host::KeyInput::kDirect;
+  if (textScreen_ != TextScreen::kWindow || !WindowReady()) return host::KeyInput::kDirect;
+  // The command line's answers, typed on the keyboard ahead of any key from the window.
+  for (; !menuKeys_.empty() && feed_; menuKeys_.pop_front()) {
+    if (const uint8_t make = host::KeyboardController::MakeCodeFor(menuKeys_.front())) {
+      feed_->Push(make);
+      feed_->Push(uint8_t(make | 0x80));
+    }
+  }
+  return host::KeyInput::kKeyboard;
 }
 
 std::optional<uint8_t> ShowHost::WaitKey() {
