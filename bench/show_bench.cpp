@@ -99,7 +99,8 @@ struct Child {
   int status = -1;
 };
 
-Child RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+Child RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env,
+               const std::string& errors = "/dev/null") {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -113,7 +114,8 @@ Child RunChild(const std::vector<std::string>& args, const std::vector<std::stri
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   Child child;
   pid_t pid;
   const auto start = Clock::now();
@@ -183,6 +185,7 @@ class Display {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   std::filesystem::path data = ZORVA_BUILD_DIR;
   int windowSeconds = 40;
   bool window = true, record = true;
@@ -216,18 +219,27 @@ int main(int argc, char** argv) {
                 r.exitCode == 0 ? "" : "  (the show did not end by itself)");
   }
   if (record) {
-    const auto out = std::filesystem::temp_directory_path() /
-                     ("zorva-bench-" + std::to_string(getpid()) + ".mp4");
-    const Child c = RunChild({ZORVA_PROGRAM, "--dir=" + data.string(), "--record=" + out.string(),
+    const auto base =
+        std::filesystem::temp_directory_path() / ("zorva-bench-" + std::to_string(getpid()));
+    const auto out = base.string() + ".mp4", log = base.string() + ".log";
+    const Child c = RunChild({ZORVA_PROGRAM, "--dir=" + data.string(), "--record=" + out,
                               "--menu=143", "--key=144s:esc"},
-                             {});
+                             {}, log);
+    // The recorder says how many frames it wrote: the show's length at the VGA's rate.
+    unsigned long long frames = 0;
+    if (FILE* f = std::fopen(log.c_str(), "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof line, f)) std::sscanf(line, "zorva: recorded %llu", &frames);
+      std::fclose(f);
+    }
     std::error_code ec;
     std::filesystem::remove(out, ec);
-    if (c.status == 0) {
-      const double show = 144 + 1.8 + 4.5;  // typed menu, Esc, end picture: as the run has it
+    std::filesystem::remove(log, ec);
+    if (c.status == 0 && frames > 0) {
+      const double show = double(frames) * 359200 / 25175000;
       std::printf(
-          "  recording into H.264 at 960x720:   about %5.1f s of show in %5.2f s: %5.1f x real "
-          "time (%.1f cores)\n",
+          "  recorded into H.264 at 960x720:    %6.1f s of show in %5.2f s: %6.1f x real "
+          "time (%.1f cores busy)\n",
           show, c.wallSeconds, show / c.wallSeconds, c.cpuSeconds / c.wallSeconds);
     } else {
       std::printf("  recording: could not run (is ffmpeg there?)\n");
