@@ -240,7 +240,7 @@ std::string UsageText() {
          "                      with its sound: FILE.mp4 (H.264, AAC), FILE.mkv (FFV1, FLAC) or\n"
          "                      a folder of PNG frames with sound.wav. Without --menu, --key or\n"
          "                      --scan the menu is answered 1, 4, 3 (the card at 240h, IRQ 5)\n"
-         "                      and Esc comes at 164s: the whole show to its end picture.\n"
+         "                      and Esc comes at 167s: the whole show to its end picture.\n"
          "  --video-size=WxH    the recording's frame size (default 960x720, 4:3)\n"
          "\n"
          "Input and run:\n"

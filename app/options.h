@@ -49,9 +49,10 @@ struct Options {
 };
 
 // The recorder's script when the command line gives none: the card at port 240h, IRQ 5 typed into
-// the menu, Esc once the song's main section has played through.
+// the menu, Esc once the song's main section has played through (its last order ends some 172 s
+// into such a run, and Esc to the end picture's fade takes some 4.5 s).
 constexpr const char* kRecordMenuKeys = "143";
-constexpr host::Time kRecordEscape = 164 * host::kSecond;
+constexpr host::Time kRecordEscape = 167 * host::kSecond;
 constexpr host::Time kRecordTimeLimit = 600 * host::kSecond;
 // Menu answers typed on the emulated keyboard: the first at this time, the rest this far apart.
 constexpr host::Time kTypedMenuStart = 1 * host::kSecond;
