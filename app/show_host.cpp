@@ -143,7 +143,7 @@ void ShowHost::HoldTextScreen(const host::Frame& screen) {
         (e.type == SDL_KEYDOWN && !e.key.repeat)) {
       done = true;
     }
-    if (e.type == SDL_WINDOWEVENT) window_->Present(screen);
+    if (e.type == SDL_WINDOWEVENT) window_->Refresh();
   }
 }
 

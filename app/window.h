@@ -53,6 +53,8 @@ class Window {
   void Close();
   // Shows the frame; returns false when it was the same as the one shown and nothing was drawn.
   bool Present(const host::Frame& frame);
+  // Draws the frame on show again (the window was uncovered or resized).
+  void Refresh() { Redraw(); }
   bool fullscreen() const { return options_.fullscreen; }
   void ToggleFullscreen();
   uint64_t redraws() const { return redraws_; }
