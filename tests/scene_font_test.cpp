@@ -116,18 +116,18 @@ TEST(ConvertGlyph, GivesNoBlockToAGlyphLargerThanASegment) {
 // A glyph of distinct colours drawn at a column that is not a multiple of 4 over a filled page:
 // every opaque pixel lands in its place, transparent ones leave the page as it was.
 TEST(DrawGlyph, PutsEachOpaquePixelInItsPlaneAndRow) {
-  scene_test::GlyphRecordSpec spec;
-  spec.width = 11;
+  scene_test::GlyphDrawing drawing;
+  drawing.width = 11;
   for (int r = 0; r < 5; ++r) {
     std::vector<uint8_t> row(11, 0);
     for (int x = 0; x < 11; ++x) row[x] = (x + r) % 3 == 0 ? 0 : uint8_t(1 + r * 11 + x);
-    spec.rows.push_back(row);
+    drawing.rows.push_back(row);
   }
   TestMachine tm;
   uint16_t width = 0;
   scene_test::RunPlanar(tm, [&] {
     StartLikeTheProgram(false);
-    const auto record = scene_test::EncodeRecord(spec);
+    const auto record = scene_test::EncodeRecord(drawing);
     GlyphEntry entry{};
     ConvertGlyph(PutInDosMemory(record), 0, uint16_t(record.size()), &entry);
     vga::SetMapMask(0x0F);
@@ -139,7 +139,7 @@ TEST(DrawGlyph, PutsEachOpaquePixelInItsPlaneAndRow) {
     for (int x = 0; x < 40; ++x) {
       const int gx = x - 13, gy = y - 120;
       const bool inside = gx >= 0 && gx < 11 && gy >= 0 && gy < 5;
-      const uint8_t want = inside && spec.rows[gy][gx] != 0 ? spec.rows[gy][gx] : 0xC8;
+      const uint8_t want = inside && drawing.rows[gy][gx] != 0 ? drawing.rows[gy][gx] : 0xC8;
       EXPECT_EQ(Pixel(tm, kPage0, x, y), want) << x << "," << y;
     }
   }
@@ -221,10 +221,10 @@ TEST(LoadFont, DrawsTheGlyphsOfTheFile) {
     LoadFont();
     DrawGlyph(GlyphTable['Q' - 32], 50, 200);
   });
-  const auto spec = scene_test::SyntheticGlyph('Q');
+  const auto drawing = scene_test::SyntheticGlyph('Q');
   for (int r = 0; r < 16; ++r)
-    for (int x = 0; x < spec.width; ++x)
-      EXPECT_EQ(Pixel(tm, kPage0, 50 + x, 200 + r), spec.rows[r][x]) << x << "," << r;
+    for (int x = 0; x < drawing.width; ++x)
+      EXPECT_EQ(Pixel(tm, kPage0, 50 + x, 200 + r), drawing.rows[r][x]) << x << "," << r;
 }
 
 TEST(LoadFont, WithoutMemoryForItsBufferLoadsNothing) {

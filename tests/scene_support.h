@@ -64,12 +64,12 @@ inline PixelCensus NonZero(testing_support::TestMachine& tm, VideoPage page) {
 
 // A glyph record of the font block: advance width, rows of pixel bytes (0 transparent) in glyph
 // columns, stored as the four planes with the bytes per row that each plane needs.
-struct GlyphRecordSpec {
+struct GlyphDrawing {
   uint16_t width = 0;
   std::vector<std::vector<uint8_t>> rows;  // rows[r][column]
 };
 
-inline std::vector<uint8_t> EncodeRecord(const GlyphRecordSpec& g) {
+inline std::vector<uint8_t> EncodeRecord(const GlyphDrawing& g) {
   const uint16_t height = uint16_t(g.rows.size());
   const size_t columns = g.rows.empty() ? 0 : g.rows[0].size();
   uint8_t counts[4];
@@ -94,7 +94,7 @@ inline std::vector<uint8_t> EncodeRecord(const GlyphRecordSpec& g) {
 
 // A stand-in for the real font: a proportional face of solid bars, 16 rows high, with a gap
 // column on the right of each letter; narrow punctuation, wide M and W.
-inline GlyphRecordSpec SyntheticGlyph(char c) {
+inline GlyphDrawing SyntheticGlyph(char c) {
   uint16_t width = 7;
   if (c == ' ') width = 5;
   if (c >= 'A' && c <= 'Z') width = 8;
@@ -102,7 +102,7 @@ inline GlyphRecordSpec SyntheticGlyph(char c) {
   if (c == 'i' || c == 'l' || c == '.' || c == ',' || c == ':' || c == '!' || c == '\'' ||
       c == ';' || c == '|')
     width = 3;
-  GlyphRecordSpec g;
+  GlyphDrawing g;
   g.width = width;
   for (int r = 0; r < 16; ++r) {
     std::vector<uint8_t> row(width, 0);
