@@ -15,9 +15,13 @@
 
 namespace {
 
+using testing_support::At;
 using testing_support::Cmd;
 using testing_support::EffectSong;
+using testing_support::kC4;
+using testing_support::kC5;
 using testing_support::Note;
+using testing_support::NoteAt;
 using testing_support::PlayTicks;
 using testing_support::S3mEntry;
 using testing_support::Series;
@@ -25,21 +29,6 @@ using testing_support::TickSnapshot;
 using Ticks = std::vector<TickSnapshot>;
 using V = std::vector<int>;
 
-constexpr uint8_t kC4 = Note(4, 0), kC5 = Note(5, 0);
-
-S3mEntry At(uint8_t row, uint8_t command, uint8_t info, uint8_t channel = 0) {
-  return {.row = row, .channel = channel, .command = command, .info = info};
-}
-S3mEntry NoteAt(uint8_t row, uint8_t note, uint8_t instrument, std::optional<uint8_t> volume = {},
-                std::optional<uint8_t> command = {}, uint8_t info = 0) {
-  return {.row = row,
-          .channel = 0,
-          .note = note,
-          .instrument = instrument,
-          .volume = volume,
-          .command = command,
-          .info = info};
-}
 std::vector<S3mEntry> Then(std::vector<S3mEntry> rows) {
   rows.insert(rows.begin(), NoteAt(0, kC4, 1));
   return rows;

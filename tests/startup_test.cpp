@@ -119,7 +119,7 @@ TEST(StartupTest, MissingDataFile) {
   EXPECT_EQ(r.keyWaits, 0);
 }
 
-TEST(StartupTest, EmptyTailRunsTheShowAndEscEndsItInTextMode) {
+TEST(StartupTest, EmptyTailRunsTheShowWithTheKeyboardMaskedAndEscEndsItInTextMode) {
   TempDir dir;
   dir.Write("zorva.dat", std::vector<uint8_t>(377401, 0));
   host::MachineConfig config;
@@ -127,32 +127,19 @@ TEST(StartupTest, EmptyTailRunsTheShowAndEscEndsItInTextMode) {
   TestMachine pc(config);
   pc.host().keys = {'2'};
   int frames = 0;
+  uint8_t maskDuringShow = 0;
   pc.host().onFrame = [&](const host::Frame&) {
+    maskDuringShow = pc.machine().pics().master().imr();
     if (++frames == 10) pc.machine().SendScanCode(0x01);
   };
   const int code = pc.Run([] { ZorvaMain(); });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(No3D, 0);
   EXPECT_EQ(NoStars, 0);
+  EXPECT_EQ(maskDuringShow, host::InterruptControllers::kBiosMasterMask | 0x02);
   EXPECT_EQ(pc.host().modes, (std::vector<uint8_t>{0x13, 0x03}));
   // The keyboard line is unmasked again, the rest of the mask as the BIOS left it.
   EXPECT_EQ(pc.machine().pics().master().imr(), host::InterruptControllers::kBiosMasterMask);
-}
-
-TEST(StartupTest, KeyboardIsMaskedDuringTheShow) {
-  TempDir dir;
-  dir.Write("zorva.dat", std::vector<uint8_t>(377401, 0));
-  host::MachineConfig config;
-  config.dosDirectory = dir.path();
-  TestMachine pc(config);
-  pc.host().keys = {'2'};
-  uint8_t maskDuringShow = 0;
-  pc.host().onFrame = [&](const host::Frame&) {
-    maskDuringShow = pc.machine().pics().master().imr();
-    pc.machine().SendScanCode(0x01);
-  };
-  pc.Run([] { ZorvaMain(); });
-  EXPECT_EQ(maskDuringShow, host::InterruptControllers::kBiosMasterMask | 0x02);
 }
 
 struct MenuCase {

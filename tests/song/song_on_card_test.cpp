@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "song/the_song.h"
 #include "sound/module.h"
 #include "support/sound_machine.h"
 #include "support/sound_program.h"
@@ -20,17 +21,8 @@
 
 namespace {
 
-const s3m::Module& Song() {
-  static const s3m::Module m = song::BuildSong();
-  return m;
-}
-
-std::vector<uint8_t> SongBytes() {
-  std::vector<uint8_t> out;
-  std::string error;
-  EXPECT_TRUE(s3m::WriteModule(Song(), out, error)) << error;
-  return out;
-}
+using song_test::Song;
+using song_test::SongBytes;
 
 TEST(SongOnTheCard, LoadsIntoOurLoader) {
   testing_support::SoundMachine m(SongBytes());

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "song/the_song.h"
 #include "tools/s3m/limits.h"
 #include "tools/s3m/reader.h"
 #include "tools/s3m/writer.h"
@@ -27,17 +28,8 @@
 
 namespace {
 
-const s3m::Module& Song() {
-  static const s3m::Module m = song::BuildSong();
-  return m;
-}
-
-std::vector<uint8_t> SongBytes() {
-  std::vector<uint8_t> out;
-  std::string error;
-  EXPECT_TRUE(s3m::WriteModule(Song(), out, error)) << error;
-  return out;
-}
+using song_test::Song;
+using song_test::SongBytes;
 
 TEST(Song, KeepsTheLimitsAndItsOwnRules) {
   EXPECT_EQ(s3m::CheckModule(Song()), "");

@@ -88,4 +88,22 @@ auto Series(const std::vector<TickSnapshot>& ticks, size_t first, size_t count, 
   return out;
 }
 
+// Cells of channel 0 (unless told) for the effect tables: a command, or a note with its fields.
+inline constexpr uint8_t kC4 = Note(4, 0), kC5 = Note(5, 0);
+
+inline S3mEntry At(uint8_t row, uint8_t command, uint8_t info, uint8_t channel = 0) {
+  return {.row = row, .channel = channel, .command = command, .info = info};
+}
+inline S3mEntry NoteAt(uint8_t row, uint8_t note, uint8_t instrument,
+                       std::optional<uint8_t> volume = {}, std::optional<uint8_t> command = {},
+                       uint8_t info = 0) {
+  return {.row = row,
+          .channel = 0,
+          .note = note,
+          .instrument = instrument,
+          .volume = volume,
+          .command = command,
+          .info = info};
+}
+
 }  // namespace testing_support
