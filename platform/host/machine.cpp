@@ -7,9 +7,17 @@
 #include "platform/host/bios.h"
 #include "platform/host/dos.h"
 
+// ASan must be told of every switch between the two stacks. gcc announces it with
+// __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
 #define ZORVA_ASAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVA_ASAN_FIBERS 1
+#endif
+#endif
+#if ZORVA_ASAN_FIBERS
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace host {
