@@ -49,6 +49,15 @@ void ColumnBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page, boo
 
 }  // namespace
 
+void FitPicture(RawPicture picture, uint16_t pixelBytes) {
+  const uint16_t w = picture.Width();
+  const uint16_t rows = w == 0 ? 0 : uint16_t(pixelBytes / w);
+  uint16_t h = picture.Height();
+  if (h > rows) h = rows;
+  hw::Write16(picture.header, h == 0 ? 0 : w);
+  hw::Write16(picture.header.At(2), h);
+}
+
 void BlitTransparent(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page) {
   ColumnBlit(x, y, picture, page, false);
 }

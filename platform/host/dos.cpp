@@ -49,6 +49,7 @@ std::optional<Dos::Block> Dos::ReadBlock(uint16_t mcb) const {
 }
 
 void Dos::WriteBlock(const Block& block) {
+  ++chainChanges_;
   uint8_t* p = machine_.memory() + uint32_t(block.segment) * 16;
   std::memset(p, 0, 16);
   p[0] = uint8_t(block.kind);
@@ -95,6 +96,16 @@ uint16_t Dos::LargestFree() const {
     if (b.owner == 0) largest = std::max(largest, b.size);
   }
   return largest;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> Dos::ProgramBlocks() const {
+  std::vector<Block> blocks;
+  std::vector<std::pair<uint16_t, uint16_t>> held;
+  if (!Walk(&blocks)) return held;
+  for (const auto& b : blocks) {
+    if (b.owner == psp_) held.emplace_back(uint16_t(b.segment + 1), b.size);
+  }
+  return held;
 }
 
 std::optional<uint16_t> Dos::Allocate(uint16_t paragraphs, uint16_t* largest, uint16_t* error) {

@@ -315,6 +315,7 @@ uint8_t Machine::MemRead8(uint32_t linear) {
 }
 
 void Machine::MemWrite8(uint32_t linear, uint8_t value) {
+  if (writeTap_) writeTap_(linear);
   if (linear >= 0xA0000 && linear < 0xC0000) {
     vga_.WriteMemory(linear, value);
     return;
