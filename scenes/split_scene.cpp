@@ -49,7 +49,7 @@ void SetupSplitScene() {
   for (RawPicture& q : quarter) {
     q = RawPicture{QuarterBuffer.At(at)};
     const uint16_t pixels = uint16_t(at + 4);
-    at = uint16_t(pixels + q.Width() * q.Height());
+    at = uint16_t(pixels + uint32_t(q.Width()) * q.Height());
     const uint16_t end = datafile::kQuarterPicturesBytes;
     FitPicture(q, pixels < end ? uint16_t(end - pixels) : 0);
   }

@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(data, data + size, file.begin() + datafile::kFont);
   fuzz::WriteDataFile(file.data(), file.size());
   fuzz::Pc pc({});
-  pc.Run(&LoadAndDraw);
+  pc.RunOrAbort(&LoadAndDraw);
   return 0;
 }

@@ -49,6 +49,22 @@ uint64_t Mix(uint64_t hash, uint64_t value) {
 
 }  // namespace
 
+PcSetup WholeShow(bool sound, host::Time escAt) {
+  constexpr uint8_t kSpace = 0x39;
+  constexpr uint8_t kEsc = 0x01;
+  constexpr uint8_t kReleased = 0x80;
+  constexpr host::Time kLongestWayOut = 240 * host::kSecond;
+  PcSetup setup;
+  setup.card = sound;
+  setup.menuKeys = sound ? "143" : "2";
+  const host::Time space = escAt - host::kSecond;
+  setup.codes = {{space, kSpace},
+                 {space + 100 * host::kMillisecond, uint8_t(kSpace | kReleased)},
+                 {escAt, kEsc}};
+  setup.timeLimit = escAt + kLongestWayOut;
+  return setup;
+}
+
 void BeginInput() {
   RestoreSystemState();
 }
@@ -97,7 +113,7 @@ Pc::Pc(PcSetup setup) : setup_(std::move(setup)) {
 Pc::~Pc() = default;
 
 void Pc::ConsoleOutput(std::string_view bytes) {
-  for (char c : bytes) console_ = Mix(console_, uint8_t(c));
+  console_.append(bytes);
 }
 
 std::optional<uint8_t> Pc::WaitKey() {
@@ -105,37 +121,42 @@ std::optional<uint8_t> Pc::WaitKey() {
   return uint8_t(setup_.menuKeys[menuKey_++]);
 }
 
-host::StopReason Pc::Run(const std::function<void()>& body) {
+Pc::Result Pc::Run(const std::function<void()>& body) {
   testing_support::MemoryGuard guard(*machine_);
   const int code = machine_->Run(body);
   if (card_) {
     card_->RenderUntil(machine_->Now());
     card_->Flush();
   }
-  const host::StopReason reason = machine_->stopReason();
-  if (reason == host::StopReason::kHang) {
+  Result result{machine_->stopReason(), code, console_, guard.strayWrites(), guard.Report()};
+  if (std::getenv("ZORVA_FUZZ_VERBOSE")) {
+    static constexpr const char* kReasons[] = {"running",    "exited", "host stop",
+                                               "time limit", "hang",   "input ended"};
+    std::fprintf(stderr, "fuzz: %s (code %d) at %.3f s, %llu frames, %zu console bytes\n",
+                 kReasons[int(result.reason)], code,
+                 double(machine_->Now()) / double(host::kSecond),
+                 (unsigned long long)machine_->vga().framesStarted(), console_.size());
+  }
+  return result;
+}
+
+void Pc::RunOrAbort(const std::function<void()>& body) {
+  const Result result = Run(body);
+  if (result.reason == host::StopReason::kHang) {
     std::fprintf(stderr, "fuzz: the machine hung: %s\n", machine_->stopMessage().c_str());
     std::abort();
   }
   // Every target's run ends by itself well before its limit: one that gets there hangs.
-  if (reason == host::StopReason::kTimeLimit) {
+  if (result.reason == host::StopReason::kTimeLimit) {
     std::fprintf(stderr, "fuzz: the program ran on to the time limit, %.0f s\n",
                  double(setup_.timeLimit) / double(host::kSecond));
     std::abort();
   }
-  if (guard.strayWrites() != 0) {
+  if (result.strayWrites != 0) {
     std::fprintf(stderr, "fuzz: the program wrote outside its memory: %s\n",
-                 guard.Report().c_str());
+                 result.strayReport.c_str());
     std::abort();
   }
-  if (std::getenv("ZORVA_FUZZ_VERBOSE")) {
-    static constexpr const char* kReasons[] = {"running",    "exited", "host stop",
-                                               "time limit", "hang",   "input ended"};
-    std::fprintf(stderr, "fuzz: %s (code %d) at %.3f s, %llu frames, console %016llx\n",
-                 kReasons[int(reason)], code, double(machine_->Now()) / double(host::kSecond),
-                 (unsigned long long)machine_->vga().framesStarted(), (unsigned long long)console_);
-  }
-  return reason;
 }
 
 uint64_t Pc::Fingerprint() {
@@ -148,7 +169,8 @@ uint64_t Pc::Fingerprint() {
   }
   for (uint8_t c : vga.Dac()) hash = Mix(hash, c);
   hash = Mix(hash, machine_->Now());
-  return Mix(hash, console_);
+  for (char c : console_) hash = Mix(hash, uint8_t(c));
+  return hash;
 }
 
 void StartProgram() {

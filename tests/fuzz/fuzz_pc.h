@@ -34,6 +34,12 @@ struct PcSetup {
   host::Time timeLimit = 300 * host::kSecond;  // reaching it is a finding
 };
 
+// The whole show with scripted keys: the sound menu answered (no sound, or the card at 240h,
+// IRQ 5), a space a second before escAt and Esc from escAt on. Esc stays down, so the first key
+// check after it sees it however long the steps between key checks take (a damaged curtain of
+// 10,881 rows, a reveal of 10,176 columns): four minutes later the show must be over.
+PcSetup WholeShow(bool sound, host::Time escAt);
+
 // Called first for every input: puts the system's globals back to their start values.
 void BeginInput();
 // Writes zorva.dat into this process's directory, which every Pc opens as the DOS directory.
@@ -44,8 +50,18 @@ class Pc : public host::MachineHost {
   explicit Pc(PcSetup setup);
   ~Pc() override;
 
-  // Runs body as the program; returns why the machine stopped.
-  host::StopReason Run(const std::function<void()>& body);
+  struct Result {
+    host::StopReason reason;
+    int exitCode;  // -1 when the machine stopped first
+    std::string console;
+    uint64_t strayWrites;
+    std::string strayReport;
+  };
+  // Runs body as the program and says how it ended.
+  Result Run(const std::function<void()>& body);
+  // Runs body and aborts on a finding: a machine that hangs, a program that runs on to the time
+  // limit or writes outside its memory.
+  void RunOrAbort(const std::function<void()>& body);
   host::Machine& machine() { return *machine_; }
   host::Gf1* card() { return card_.get(); }
   // A hash of what the machine holds now: memory, video memory, the DAC and the clock.
@@ -62,7 +78,7 @@ class Pc : public host::MachineHost {
   std::unique_ptr<host::Machine> machine_;
   std::unique_ptr<host::Gf1> card_;
   std::unique_ptr<KeyScript> keys_;
-  uint64_t console_ = 0;
+  std::string console_;
 };
 
 // What a target's body does first, as the program's entry does: shrink the program's block to

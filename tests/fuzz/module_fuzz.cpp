@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PcSetup setup;
   setup.card = true;
   fuzz::Pc pc(setup);
-  pc.Run(&LoadAndPlay);
+  pc.RunOrAbort(&LoadAndPlay);
   return 0;
 }

@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputSize = size;
   fuzz::WriteDataFile(nullptr, 0);
   fuzz::Pc pc({});
-  pc.Run(&DecodeAndBlit);
+  pc.RunOrAbort(&DecodeAndBlit);
   return 0;
 }

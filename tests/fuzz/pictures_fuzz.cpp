@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(data, data + size, file.begin() + datafile::kRevealPicture);
   fuzz::WriteDataFile(file.data(), file.size());
   fuzz::Pc pc({});
-  pc.Run(&ShowThePictures);
+  pc.RunOrAbort(&ShowThePictures);
   return 0;
 }

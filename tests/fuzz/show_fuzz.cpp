@@ -3,9 +3,7 @@
 //
 // Input: two bytes of set-up, then the data file. Byte 0: bit 0 sound (a card at 240h, IRQ 5),
 // bit 1 the menu's IRQ 7 instead (the song never moves), bit 2 "-3D", bit 3 "-S". Byte 1: when
-// Esc goes down, 16 + (byte 1 mod 32) / 2 seconds after power-on; a space a second before it.
-// Esc stays down, so the first key check after it sees it, however long the steps between key
-// checks take: the show must then be over within the time limit.
+// Esc goes down, 16 + (byte 1 mod 32) / 2 seconds after power-on, and stays down (WholeShow).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,25 +14,13 @@
 
 namespace {
 
-constexpr uint8_t kSpace = 0x39;
-constexpr uint8_t kEsc = 0x01;
-constexpr uint8_t kReleased = 0x80;
-constexpr host::Time kKeyHold = 100 * host::kMillisecond;
-// The intro's steps without a key check, with the longest damaged pictures (a curtain of 10,881
-// rows, a reveal of 10,176 columns), then the fade-out and the end picture: two minutes.
-constexpr host::Time kLongestWayOut = 240 * host::kSecond;
-
 fuzz::PcSetup SetupFrom(uint8_t flags, uint8_t escAt) {
-  fuzz::PcSetup setup;
   const bool sound = flags & 1;
-  setup.card = sound;
-  setup.menuKeys = !sound ? "2" : (flags & 2) ? "144" : "143";
+  fuzz::PcSetup setup =
+      fuzz::WholeShow(sound, 16 * host::kSecond + (escAt % 32) * host::kSecond / 2);
+  if (sound && (flags & 2)) setup.menuKeys = "144";  // IRQ 7: the card's timer never gets through
   if (flags & 4) setup.commandTail += " -3D";
   if (flags & 8) setup.commandTail += " -S";
-  const host::Time esc = 16 * host::kSecond + (escAt % 32) * host::kSecond / 2;
-  const host::Time space = esc - host::kSecond;
-  setup.codes = {{space, kSpace}, {space + kKeyHold, uint8_t(kSpace | kReleased)}, {esc, kEsc}};
-  setup.timeLimit = esc + kLongestWayOut;
   return setup;
 }
 
@@ -54,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BeginInput();
   fuzz::WriteDataFile(data + 2, size - 2);
   fuzz::Pc pc(SetupFrom(data[0], data[1]));
-  pc.Run(&RunZorva);
+  pc.RunOrAbort(&RunZorva);
   return 0;
 }
