@@ -140,9 +140,11 @@ TEST(TheWindow, ClosedEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
   hostile::VirtualDisplay display;
   if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
-  ChildProcess zorva(
-      {ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--menu=2"},
-      ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"}));
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--menu=2"},
+                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                               // The X11 driver's D-Bus and GL libraries keep
+                                               // what they allocate until the process ends.
+                                               "LSAN_OPTIONS=detect_leaks=0"}));
   ASSERT_TRUE(display.CloseWindow("ZORVA", 10s)) << "no window: " << zorva.output();
   const auto code = zorva.WaitForExit(kPromptly);
   ASSERT_TRUE(code.has_value()) << "still running";
