@@ -61,6 +61,7 @@ WavWriter::~WavWriter() {
 }
 
 void WavWriter::WriteSamples(const int16_t* samples, size_t count) {
+  if (count == 0) return;
   // WAV is little-endian, as is the host.
   if (std::fwrite(samples, sizeof(int16_t), count, file_) != count) failed_ = true;
   frames_ += count / 2;

@@ -125,16 +125,8 @@ uint16_t DrawGlyph(const GlyphEntry& glyph, int16_t x, uint16_t y) {
   for (int p = 0; p < 4; ++p) {
     const int16_t column = int16_t(x + p);
     vga::SetMapMask(uint8_t(1 << (column & 3)));
-    const uint16_t columnByte = uint16_t(column >> 2);
-    for (uint16_t row = 0; row < shown; ++row) {
-      uint16_t address = uint16_t(LineOffsets[y + row] + columnByte);
-      const uint8_t entries = hw::Read8(g.At(at++));
-      for (uint8_t e = 0; e < entries; ++e) {
-        address = uint16_t(address + hw::Read16(g.At(at)));
-        hw::Write8(page.At(address), hw::Read8(g.At(uint16_t(at + 2))));
-        at = uint16_t(at + kEntryBytes);
-      }
-    }
+    const hw::FarPtr firstRow = page.At(uint16_t(LineOffsets[y] + (column >> 2)));
+    at = hw::StoreSkipRows(firstRow, kBytesPerLine, g.At(at), shown).offset;
     for (uint16_t row = shown; row < height; ++row) at = SkipRow(g, at);
   }
   return glyph.width;

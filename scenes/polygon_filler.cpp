@@ -76,11 +76,8 @@ void FillColumns(ColumnRange range, uint8_t colour) {
       if (top > kFillBottom || bottom < kFillTop) continue;
       if (top < kFillTop) top = kFillTop;
       if (bottom > kFillBottom) bottom = kFillBottom;
-      uint16_t offset = uint16_t(LineOffsets[top] + (x >> 2));
-      for (int16_t row = top; row <= bottom; ++row) {
-        hw::Write8(page.At(offset), colour);
-        offset = uint16_t(offset + kBytesPerLine);
-      }
+      hw::FillStrided8(page.At(uint16_t(LineOffsets[top] + (x >> 2))), colour,
+                       uint16_t(bottom - top + 1), kBytesPerLine);
     }
   }
 }

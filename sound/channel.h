@@ -29,12 +29,12 @@ struct ChannelState {
   uint16_t basePeriod = 0;
   uint32_t baseStep = 0;
   uint8_t vibratoPos = 0;
-  const int8_t* vibratoWave = SineWave;
+  uint8_t vibratoWave = kSineWave;  // the number of its table in Waveforms
   uint8_t vibratoParam = 0;
   uint8_t continuing = 0;  // 1 when this row continues the previous row's effect
   uint8_t tremoloBase = 0;
   uint8_t tremoloPos = 0;
-  const int8_t* tremoloWave = SineWave;
+  uint8_t tremoloWave = kSineWave;
   uint32_t arpeggioSteps[3] = {0, 0, 0};
   uint16_t arpeggioIndex = 0;
   uint8_t arpeggioNote1 = 0;
@@ -47,6 +47,9 @@ struct ChannelState {
   uint8_t tremorOn = 0;
   uint8_t tremorOff = 0;
   uint8_t tremorCount = 0;
+  uint8_t tremorMuted = 0;       // 1 in the tremor's silent phase
+  uint8_t noteDelayed = 0;       // 1 while a note delay holds delayedCell back
+  PatternCell delayedCell = {};  // the note, instrument and volume of a delayed cell
 };
 
 inline constexpr int kChannelRecords = 32;
@@ -63,3 +66,5 @@ inline bool CellHasNote(const PatternCell& cell) {
 void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell);
 void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t instrument);
 void StartNote(ChannelState& channel);
+// The note, instrument and volume that a note delay held back, on their tick.
+void PlayDelayedCell(ChannelState& channel);

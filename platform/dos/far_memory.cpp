@@ -18,6 +18,72 @@ void Fill32(FarPtr dst, uint32_t value, uint16_t count) {
       : "memory");
 }
 
+// Four stores a round once the odd ones are done: BX is the stride, DX twice the stride.
+void FillStrided8(FarPtr dst, uint8_t value, uint16_t count, uint16_t stride) {
+  if (count == 0) return;
+  uint32_t di = dst.offset, cx = count, bx = stride;
+  asm volatile(
+      "movw %w[segment], %%fs\n\t"
+      "movw %%bx, %%dx\n\t"
+      "addw %%dx, %%dx\n\t"
+      "testb $1, %%cl\n\t"
+      "jz 1f\n\t"
+      "movb %[value], %%fs:(%%di)\n\t"
+      "addw %%bx, %%di\n"
+      "1:\n\t"
+      "testb $2, %%cl\n\t"
+      "jz 2f\n\t"
+      "movb %[value], %%fs:(%%di)\n\t"
+      "movb %[value], %%fs:(%%bx,%%di)\n\t"
+      "addw %%dx, %%di\n"
+      "2:\n\t"
+      "shrw $2, %%cx\n\t"
+      "jz 4f\n"
+      "3:\n\t"
+      "movb %[value], %%fs:(%%di)\n\t"
+      "movb %[value], %%fs:(%%bx,%%di)\n\t"
+      "addw %%dx, %%di\n\t"
+      "movb %[value], %%fs:(%%di)\n\t"
+      "movb %[value], %%fs:(%%bx,%%di)\n\t"
+      "addw %%dx, %%di\n\t"
+      "decw %%cx\n\t"
+      "jnz 3b\n"
+      "4:"
+      : "+D"(di), "+c"(cx), "+b"(bx)
+      : [segment] "r"(dst.segment), [value] "a"(value)
+      : "edx", "cc", "memory");
+}
+
+// FS: the destination, GS: the list. BX walks the row starts, SI the list, DI the stores.
+FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
+  if (rows == 0) return list;
+  uint32_t row = dst.offset, si = list.offset, dx = rows;
+  const uint16_t dstSegment = dst.segment, listSegment = list.segment;
+  asm volatile(
+      "movw %[dseg], %%fs\n\t"
+      "movw %[lseg], %%gs\n"
+      "1:\n\t"
+      "movzbw %%gs:(%%si), %%cx\n\t"
+      "incw %%si\n\t"
+      "jcxz 3f\n\t"
+      "movw %%bx, %%di\n"
+      "2:\n\t"
+      "addw %%gs:(%%si), %%di\n\t"
+      "movb %%gs:2(%%si), %%al\n\t"
+      "movb %%al, %%fs:(%%di)\n\t"
+      "addw $3, %%si\n\t"
+      "decw %%cx\n\t"
+      "jnz 2b\n"
+      "3:\n\t"
+      "addw %[stride], %%bx\n\t"
+      "decw %%dx\n\t"
+      "jnz 1b"
+      : "+b"(row), "+S"(si), "+d"(dx)
+      : [dseg] "m"(dstSegment), [lseg] "m"(listSegment), [stride] "m"(stride)
+      : "eax", "ecx", "edi", "cc", "memory");
+  return FarPtr(list.segment, uint16_t(si));
+}
+
 void CopyToNear(void* dst, FarPtr src, uint16_t count) {
   // DS:SI may carry an override, so the far source reads through FS; ES is the program's.
   uint32_t si = src.offset, di = uint16_t(reinterpret_cast<uintptr_t>(dst)), cx = count;

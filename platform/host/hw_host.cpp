@@ -85,6 +85,26 @@ void Fill32(FarPtr dst, uint32_t value, uint16_t count) {
   for (uint32_t i = 0; i < count; ++i) Write32(dst.At(uint16_t(i * 4)), value);
 }
 
+void FillStrided8(FarPtr dst, uint8_t value, uint16_t count, uint16_t stride) {
+  for (uint32_t i = 0; i < count; ++i) Write8(dst.At(uint16_t(i * stride)), value);
+}
+
+FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
+  uint16_t rowStart = dst.offset;
+  uint16_t at = list.offset;
+  for (uint16_t r = 0; r < rows; ++r) {
+    const uint8_t entries = Read8(FarPtr(list.segment, at++));
+    uint16_t address = rowStart;
+    for (uint8_t e = 0; e < entries; ++e) {
+      address = uint16_t(address + Read16(FarPtr(list.segment, at)));
+      Write8(FarPtr(dst.segment, address), Read8(FarPtr(list.segment, uint16_t(at + 2))));
+      at = uint16_t(at + 3);
+    }
+    rowStart = uint16_t(rowStart + stride);
+  }
+  return FarPtr(list.segment, at);
+}
+
 void CopyToNear(void* dst, FarPtr src, uint16_t count) {
   auto* out = static_cast<uint8_t*>(dst);
   for (uint16_t i = 0; i < count; ++i) out[i] = Read8(src.At(i));

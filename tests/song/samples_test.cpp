@@ -92,13 +92,18 @@ double LoopCyclesPerSample(const s3m::Instrument& ins, double expected) {
 }
 
 TEST(SongSamples, TunedSamplesPlayCAtNoteC) {
-  // Note C of octave 4 plays a sample at its C2 speed; the tuned ones then sound a C.
+  // Note C of octave 4 plays a sample at its C2 speed; the tuned ones then sound a C (the bass
+  // two octaves lower).
   constexpr double kC4 = 261.6255653;
-  for (song::Instrument i : {song::kBass, song::kLead, song::kPluck, song::kPad}) {
-    const s3m::Instrument& ins = All()[i - 1];
-    const double expected = kC4 / ins.c2Speed;
-    const double hz = LoopCyclesPerSample(ins, expected) * ins.c2Speed;
-    EXPECT_NEAR(1200 * std::log2(hz / kC4), 0, 3) << ins.name << " plays " << hz << " Hz";
+  struct Tuned {
+    song::Instrument instrument;
+    double hz;
+  };
+  for (const Tuned& t : {Tuned{song::kBass, kC4 / 4}, Tuned{song::kLead, kC4},
+                         Tuned{song::kPluck, kC4}, Tuned{song::kPad, kC4}}) {
+    const s3m::Instrument& ins = All()[t.instrument - 1];
+    const double hz = LoopCyclesPerSample(ins, t.hz / ins.c2Speed) * ins.c2Speed;
+    EXPECT_NEAR(1200 * std::log2(hz / t.hz), 0, 3) << ins.name << " plays " << hz << " Hz";
   }
 }
 

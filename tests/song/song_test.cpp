@@ -3,13 +3,15 @@
 #include "tools/song/song.h"
 
 #include <gtest/gtest.h>
+#include <xmp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
-#include <xmp.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "tools/s3m/limits.h"
 #include "tools/s3m/reader.h"
 #include "tools/s3m/writer.h"
+#include "tools/song/instruments.h"
 #include "tools/song/show_sync.h"
 #include "tools/song/song_rules.h"
 #include "tools/song/timing.h"
@@ -148,6 +151,56 @@ TEST(Song, UsesThePlayersEffects) {
       }
   for (const char* effect : {"U", "G", "J", "D", "F", "Q", "SB", "B"})
     EXPECT_TRUE(used.count(effect)) << effect;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kPeriods[12] = {1712, 1616, 1524, 1440, 1356, 1280,
+                                   1208, 1140, 1076, 1016, 960,  907};
+
+// The step the period table asks for, before any rounding.
+double TableRatio(uint8_t note, uint32_t c2Speed) {
+  const double period = ((kPeriods[note & 15] * 16) >> (note >> 4)) * 8363.0 / c2Speed;
+  return 14317456.0 / period / 44100;
+}
+
+// The step our player gives a note on the card: the integer period (limited to the instrument's
+// range), the playback step, the frequency register (step >> 6) and the card's 9 fraction bits.
+double CardRatio(uint8_t note, uint32_t c2Speed) {
+  uint32_t p = ((kPeriods[note & 15] * 16) >> (note >> 4)) * 8363u / c2Speed;
+  p = std::clamp(p, 113u * 8363 / c2Speed, 27392u * 8363 / c2Speed);
+  const uint64_t step = 938308796416ull / (uint64_t{p} * 44100);
+  const uint16_t frequency = static_cast<uint16_t>(step >> 6);
+  return (frequency >> 1) / 512.0;
+}
+
+uint8_t Raise(uint8_t note, int semitones) {
+  const int n = (note >> 4) * 12 + (note & 15) + semitones;
+  return static_cast<uint8_t>((n / 12) << 4 | n % 12);
+}
+
+TEST(Song, ItsNotesStayInTuneOnTheCard) {
+  const std::set<int> tuned = {song::kBass,      song::kLead, song::kPluck, song::kStabMinor,
+                               song::kStabMajor, song::kPad,  song::kBell};
+  double worst = 0;
+  for (const s3m::Pattern& p : Song().patterns)
+    for (const auto& row : p.rows)
+      for (const s3m::Cell& c : row) {
+        if (c.note >= s3m::kNoteOff || !tuned.count(c.instrument)) continue;
+        const uint32_t c2 = Song().instruments[c.instrument - 1].c2Speed;
+        std::vector<uint8_t> notes = {c.note};
+        if (c.command == s3m::Command('J'))
+          notes.insert(notes.end(), {Raise(c.note, c.info >> 4), Raise(c.note, c.info & 15)});
+        for (uint8_t n : notes) {
+          const double cents = 1200 * std::log2(CardRatio(n, c2) / TableRatio(n, c2));
+          worst = std::max(worst, std::fabs(cents));
+          EXPECT_LT(std::fabs(cents), 4.0)
+              << "instrument " << int(c.instrument) << " note " << std::hex << int(n);
+        }
+      }
+  RecordProperty("worst_cents", std::to_string(worst));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // zorva-song-review: listening and measuring aids for the song.
 //   samples DIR        every instrument as DIR/NN-name.wav, at its C-4 rate
+//   render-card MODULE WAV  the module through our player on the emulated card, one pass of the
+//                      song and a few seconds more, with the peak and RMS of every order
 //   render MODULE WAV  the module through libopenmpt (linear interpolation, no volume ramping,
 //                      like the card), one pass and the jump back into the loop
-//   levels MODULE      peak and RMS of each order of that render
+//   levels MODULE      peak and RMS of each order of the libopenmpt render
 //   sync               when the show's four song waits begin and pass, on our player's timing
 #include <algorithm>
 #include <cmath>
@@ -14,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/s3m/reader.h"
 #include "tools/song/instruments.h"
+#include "tools/song/review/card_render.h"
 #include "tools/song/review/wav.h"
 #include "tools/song/show_sync.h"
 #include "tools/song/song.h"
@@ -115,6 +119,43 @@ int Levels(const std::string& module) {
 
 }  // namespace
 
+int RenderCard(const std::string& module, const std::string& wav) {
+  const std::vector<char> raw = ReadFile(module);
+  const std::vector<uint8_t> bytes(raw.begin(), raw.end());
+  s3m::Module m;
+  std::string error;
+  if (!s3m::ReadModule(bytes, m, error)) {
+    std::fprintf(stderr, "zorva-song-review: %s\n", error.c_str());
+    return 1;
+  }
+  // One pass: the intro, the main section, and into the loop again.
+  const std::vector<song::RowStart> rows = song::WalkSong(m, 64 * 64);
+  double seconds = 0;
+  for (const song::RowStart& r : rows)
+    if (r.order == static_cast<int>(m.orders.size()) - 1 && r.row == 63) {
+      seconds = r.seconds;
+      break;
+    }
+  const review::CardRender r = review::RenderOnCard(bytes, seconds + 12);
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "zorva-song-review: %s\n", r.error.c_str());
+    return 1;
+  }
+  std::printf("order  peak dBFS  RMS dBFS  (our player, emulated card, %.0f Hz)\n", r.rate);
+  for (size_t k = 0; k < r.orders.size(); ++k) {
+    const size_t from = 2 * r.orders[k].frame;
+    const size_t to = k + 1 < r.orders.size() ? 2 * r.orders[k + 1].frame : r.stereo.size();
+    double peak = 0, sum = 0;
+    for (size_t i = from; i < to; ++i) {
+      peak = std::max(peak, std::fabs(r.stereo[i] / 32768.0));
+      sum += (r.stereo[i] / 32768.0) * (r.stereo[i] / 32768.0);
+    }
+    std::printf("%5d  %9.1f  %8.1f\n", r.orders[k].order, Db(peak),
+                Db(std::sqrt(sum / std::max<size_t>(1, to - from))));
+  }
+  return review::WriteWav(wav, r.stereo, 2, static_cast<int>(std::lround(r.rate))) ? 0 : 1;
+}
+
 int Sync() {
   const s3m::Module m = song::BuildSong();
   std::printf("wait                    order row  begins    passes    margin  sounding\n");
@@ -139,9 +180,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "samples") return Samples(args[1]);
   if (args.size() == 3 && args[0] == "render") return RenderToWav(args[1], args[2]);
+  if (args.size() == 3 && args[0] == "render-card") return RenderCard(args[1], args[2]);
   if (args.size() == 2 && args[0] == "levels") return Levels(args[1]);
   if (args.size() == 1 && args[0] == "sync") return Sync();
   std::fprintf(stderr,
-               "usage: zorva-song-review samples DIR | render MODULE WAV | levels MODULE | sync\n");
+               "usage: zorva-song-review samples DIR | render-card MODULE WAV | render MODULE WAV |"
+               " levels MODULE | sync\n");
   return 2;
 }

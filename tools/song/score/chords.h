@@ -11,7 +11,7 @@
 namespace score {
 
 struct Chord {
-  uint8_t bass;                // root in the bass register
+  uint8_t bass;                // root of the bass (which sounds two octaves below its notes)
   std::array<uint8_t, 3> pad;  // the pad's voicing, led smoothly from chord to chord
   uint8_t stab;                // root of the stab sample
   bool minor;                  // picks the stab sample and the arpeggio
@@ -20,17 +20,17 @@ struct Chord {
 
 using s3m::Note;
 // clang-format off
-inline constexpr Chord kAm    = {Note(1, 9),  {Note(3, 9), Note(4, 0), Note(4, 4)},  Note(3, 9), true,  Note(4, 9)};
-inline constexpr Chord kF     = {Note(1, 5),  {Note(3, 9), Note(4, 0), Note(4, 5)},  Note(3, 5), false, Note(4, 5)};
-inline constexpr Chord kC     = {Note(2, 0),  {Note(3, 7), Note(4, 0), Note(4, 4)},  Note(4, 0), false, Note(5, 0)};
-inline constexpr Chord kG     = {Note(1, 7),  {Note(3, 7), Note(3, 11), Note(4, 2)}, Note(3, 7), false, Note(4, 7)};
-inline constexpr Chord kEm    = {Note(1, 4),  {Note(3, 7), Note(3, 11), Note(4, 4)}, Note(3, 4), true,  Note(4, 4)};
-inline constexpr Chord kDm    = {Note(2, 2),  {Note(3, 9), Note(4, 2), Note(4, 5)},  Note(4, 2), true,  Note(5, 2)};
-inline constexpr Chord kE     = {Note(1, 4),  {Note(3, 8), Note(3, 11), Note(4, 4)}, Note(3, 4), false, Note(4, 4)};
+inline constexpr Chord kAm    = {Note(3, 9),  {Note(3, 9), Note(4, 0), Note(4, 4)},  Note(3, 9), true,  Note(4, 9)};
+inline constexpr Chord kF     = {Note(3, 5),  {Note(3, 9), Note(4, 0), Note(4, 5)},  Note(3, 5), false, Note(4, 5)};
+inline constexpr Chord kC     = {Note(4, 0),  {Note(3, 7), Note(4, 0), Note(4, 4)},  Note(4, 0), false, Note(5, 0)};
+inline constexpr Chord kG     = {Note(3, 7),  {Note(3, 7), Note(3, 11), Note(4, 2)}, Note(3, 7), false, Note(4, 7)};
+inline constexpr Chord kEm    = {Note(3, 4),  {Note(3, 7), Note(3, 11), Note(4, 4)}, Note(3, 4), true,  Note(4, 4)};
+inline constexpr Chord kDm    = {Note(4, 2),  {Note(3, 9), Note(4, 2), Note(4, 5)},  Note(4, 2), true,  Note(5, 2)};
+inline constexpr Chord kE     = {Note(3, 4),  {Note(3, 8), Note(3, 11), Note(4, 4)}, Note(3, 4), false, Note(4, 4)};
 // Sevenths for the break: the pad leaves the root to the bass.
-inline constexpr Chord kDm7   = {Note(2, 2),  {Note(3, 9), Note(4, 0), Note(4, 5)},  Note(4, 2), true,  Note(5, 2)};
-inline constexpr Chord kEm7   = {Note(1, 4),  {Note(3, 7), Note(3, 11), Note(4, 2)}, Note(3, 4), true,  Note(4, 4)};
-inline constexpr Chord kFmaj7 = {Note(1, 5),  {Note(3, 9), Note(4, 0), Note(4, 4)},  Note(3, 5), false, Note(4, 5)};
+inline constexpr Chord kDm7   = {Note(4, 2),  {Note(3, 9), Note(4, 0), Note(4, 5)},  Note(4, 2), true,  Note(5, 2)};
+inline constexpr Chord kEm7   = {Note(3, 4),  {Note(3, 7), Note(3, 11), Note(4, 2)}, Note(3, 4), true,  Note(4, 4)};
+inline constexpr Chord kFmaj7 = {Note(3, 5),  {Note(3, 9), Note(4, 0), Note(4, 4)},  Note(3, 5), false, Note(4, 5)};
 // clang-format on
 
 // One chord per bar of 16 rows; a pattern holds four bars.

@@ -15,7 +15,7 @@ namespace {
 
 using namespace song;
 
-constexpr const char* kDriveRiff = "A-1 . A-2 . A-1 . A-2 A-1 . A-1 A-2 . A-1 . E-2 A-2";
+constexpr const char* kDriveRiff = "A-3 . A-4 . A-3 . A-4 A-3 . A-3 A-4 . A-3 . E-4 A-4";
 constexpr const char* kHats = "hjojhjojhjojhjoj";
 
 }  // namespace

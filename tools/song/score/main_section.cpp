@@ -30,10 +30,10 @@ constexpr const char* kBreakHats = "hjhjhjhjhjhjhjoj";
 constexpr const char* kRest = "................";
 
 // One-bar bass riffs, written on A.
-constexpr const char* kDrive = "A-1 . A-2 . A-1 . A-2 A-1 . A-1 A-2 . A-1 . E-2 A-2";
-constexpr const char* kOctaves = "A-1 . A-2 . A-1 . A-2 . A-1 . A-2 . A-1 . A-2 .";
-constexpr const char* kLong = "A-1 . . . . . . . . . . . A-2 . . .";
-constexpr const char* kBroken = "A-1 . . A-1 . . A-2 . . A-1 . . A-2 . E-2 .";
+constexpr const char* kDrive = "A-3 . A-4 . A-3 . A-4 A-3 . A-3 A-4 . A-3 . E-4 A-4";
+constexpr const char* kOctaves = "A-3 . A-4 . A-3 . A-4 . A-3 . A-4 . A-3 . A-4 .";
+constexpr const char* kLong = "A-3 . . . . . . . . . . . A-4 . . .";
+constexpr const char* kBroken = "A-3 . . A-3 . . A-4 . . A-3 . . A-4 . E-4 .";
 
 std::string Bars(const char* a, const char* b, const char* c, const char* d) {
   return std::string(a) + "|" + b + "|" + c + "|" + d;

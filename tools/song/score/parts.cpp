@@ -78,7 +78,7 @@ Line Bass(const Progression& chords, std::string_view riffOnA) {
   if (riff.size() != kBarRows) throw std::invalid_argument("score: a bass riff is one bar");
   Line out;
   for (const Chord& c : chords) {
-    const Line bar = Transpose(riff, Pitch(c.bass) - Pitch(s3m::Note(1, 9)));
+    const Line bar = Transpose(riff, Pitch(c.bass) - Pitch(s3m::Note(3, 9)));
     out.insert(out.end(), bar.begin(), bar.end());
   }
   return out;

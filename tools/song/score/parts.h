@@ -21,7 +21,7 @@ Line Drums(std::string_view grid);
 // The lead's notation with its vibrato: "~" (alone or after a note) is a fine vibrato.
 Line Lead(std::string_view text);
 
-// A one-bar riff written on A, played on each bar's chord root.
+// A one-bar riff written on A (A-3 is the bass's low A), played on each bar's chord root.
 Line Bass(const Progression& chords, std::string_view riffOnA);
 
 // Chord stabs on the rows marked 'x' (accented 'X') of a one-bar rhythm.

@@ -11,7 +11,7 @@
 namespace song {
 
 s3m::Instrument Bell() {
-  constexpr double kRate = 16000;
+  const double rate = 2.0 * kBellC2;  // rendered at C of octave 5
   struct Partial {
     double ratio, level, decay;
   };
@@ -22,15 +22,15 @@ s3m::Instrument Bell() {
                                                  {5.43, 0.10, 0.06},
                                                  {8.21, 0.05, 0.03}}};
   const double fundamental = NoteHz(5, 0);
-  synth::Signal x(static_cast<size_t>(0.6 * kRate), 0.0);
+  synth::Signal x(static_cast<size_t>(0.5 * rate), 0.0);
   for (size_t i = 0; i < x.size(); ++i) {
-    const double t = i / kRate;
+    const double t = i / rate;
     double v = 0;
     for (const Partial& p : kPartials)
       v += p.level * std::exp(-t / p.decay) * std::sin(2 * synth::kPi * p.ratio * fundamental * t);
     x[i] = std::min(1.0, t / 0.001) * v;
   }
-  return synth::OneShot({"bell", "BELL.SMP", C2SpeedFor(kRate, fundamental), 44}, x);
+  return synth::OneShot({"bell", "BELL.SMP", kBellC2, 44}, x);
 }
 
 }  // namespace song
