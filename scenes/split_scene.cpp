@@ -24,8 +24,7 @@ constexpr uint16_t kRevealX = 20;
 constexpr uint16_t kRevealY = 100;
 // The reveal block: 4 bytes not read, the header, the pixels and the half palette at the end.
 constexpr uint16_t kRevealHeader = 4;
-constexpr uint16_t kRevealPixelBytes =
-    datafile::kRevealPictureBytes - kRevealHeader - 4 - datafile::kHalfPaletteBytes;
+constexpr uint16_t kRevealPixelsEnd = datafile::kRevealPictureBytes - datafile::kHalfPaletteBytes;
 // The upper half waits in memory rows 301-400, the lower half in rows 0-99.
 constexpr uint16_t kUpperHalfRow = 301;
 
@@ -43,15 +42,13 @@ void SetupSplitScene() {
   UploadPalette(TargetPalette);
 
   // Each picture follows the previous one's pixels (16-bit offsets inside the buffer) and keeps
-  // no more pixels than the block holds after its header.
+  // no more pixels than the block holds.
   RawPicture quarter[4];
   uint16_t at = 4;
   for (RawPicture& q : quarter) {
     q = RawPicture{QuarterBuffer.At(at)};
-    const uint16_t pixels = uint16_t(at + 4);
-    at = uint16_t(pixels + uint32_t(q.Width()) * q.Height());
-    const uint16_t end = datafile::kQuarterPicturesBytes;
-    FitPicture(q, pixels < end ? uint16_t(end - pixels) : 0);
+    at = uint16_t(at + 4 + uint32_t(q.Width()) * q.Height());
+    FitPicture(q, datafile::kQuarterPicturesBytes);
   }
 
   SplitSlideStep();
@@ -66,7 +63,7 @@ void SetupSplitScene() {
   RevealBuffer = AllocateOrLeave(kRevealParagraphs);
   SeekDataFile(datafile::kRevealPicture);
   hw::DosRead(DataFile, RevealBuffer, datafile::kRevealPictureBytes);
-  FitPicture(RawPicture{RevealBuffer.At(kRevealHeader)}, kRevealPixelBytes);
+  FitPicture(RawPicture{RevealBuffer.At(kRevealHeader)}, kRevealPixelsEnd);
   hw::CopyToNear(TargetPalette + datafile::kHalfPaletteBytes,
                  RevealBuffer.At(datafile::kRevealPictureBytes - datafile::kHalfPaletteBytes),
                  datafile::kHalfPaletteBytes);

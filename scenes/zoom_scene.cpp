@@ -20,8 +20,6 @@ constexpr uint16_t kCurtainParagraphs = 729;
 constexpr uint16_t kZoomCentreX = 160;
 constexpr uint16_t kZoomCentreY = 120;
 constexpr uint16_t kCurtainRow = 250;
-// The pixels that the curtain's buffer holds: the bytes read, less the unused byte and the header.
-constexpr uint16_t kCurtainPixelBytes = datafile::kCurtainPictureBytes - 5;
 
 // The zoom and curtain buffers keep one unused byte before the picture's header.
 RawPicture PaddedPicture(hw::FarPtr buffer) {
@@ -39,7 +37,7 @@ void SetupZoomScene() {
   hw::DosReadNear(DataFile, header, datafile::kCurtainHeaderBytes);
   CurtainBuffer = AllocateOrLeave(kCurtainParagraphs);
   hw::DosRead(DataFile, CurtainBuffer, datafile::kCurtainPictureBytes);
-  FitPicture(PaddedPicture(CurtainBuffer), kCurtainPixelBytes);
+  FitPicture(PaddedPicture(CurtainBuffer), datafile::kCurtainPictureBytes);
 
   SeekDataFile(datafile::kZoomPicture);
   hw::DosReadNear(DataFile, header, datafile::kZoomHeaderBytes);

@@ -14,10 +14,11 @@ struct RawPicture {
   uint8_t Pixel(uint16_t index) const { return hw::Read8(header.At(uint16_t(4 + index))); }
 };
 
-// A damaged picture whose header claims more pixels than its buffer holds keeps the rows that
-// the buffer holds; one left without pixels becomes 0 x 0, which draws nothing and waits for no
-// retrace. So no blit runs on for longer than its buffer lasts. Whole pictures stay as they are.
-void FitPicture(RawPicture picture, uint16_t pixelBytes);
+// A damaged picture whose header claims more pixels than its buffer holds before byte end (of
+// the picture's segment, where its buffer starts) keeps the rows that fit; one left without
+// pixels becomes 0 x 0, which draws nothing and waits for no retrace. So no blit runs on for
+// longer than its buffer lasts. Whole pictures stay as they are.
+void FitPicture(RawPicture picture, uint16_t end);
 
 // Column by column, skipping index 0.
 void BlitTransparent(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page);
