@@ -78,6 +78,11 @@ void WriteDataFile(const uint8_t* data, size_t size) {
   }
 }
 
+void RemoveDataFile() {
+  std::error_code ignored;
+  std::filesystem::remove(Directory() / "zorva.dat", ignored);
+}
+
 class Pc::KeyScript : public host::TimedDevice {
  public:
   KeyScript(std::vector<ScanCodeAt> codes, host::KeyboardController& keyboard)

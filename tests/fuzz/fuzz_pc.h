@@ -42,8 +42,10 @@ PcSetup WholeShow(bool sound, host::Time escAt);
 
 // Called first for every input: puts the system's globals back to their start values.
 void BeginInput();
-// Writes zorva.dat into this process's directory, which every Pc opens as the DOS directory.
+// Writes zorva.dat into this process's directory, which every Pc opens as the DOS directory;
+// or takes it away.
 void WriteDataFile(const uint8_t* data, size_t size);
+void RemoveDataFile();
 
 class Pc : public host::MachineHost {
  public:
