@@ -2,7 +2,8 @@
 // and one byte either side (the module's own parts too), with random bytes changed in each block,
 // and empty. Every run must end by itself, normally or with the loader's message, without
 // hanging the machine, without writing outside the program's memory, and (under the sanitizers)
-// without reading or writing outside a buffer of the host.
+// without reading or writing outside a buffer of the host. Each case needs a fresh process (the
+// system's globals start only once), as ctest gives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,6 +145,10 @@ std::string Name(const Case& c) {
       break;
   }
   return name + (c.sound ? "WithSound" : "");
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << Name(c);
 }
 
 std::vector<Case> Cases() {
