@@ -1,5 +1,7 @@
 // The native program's own options: every unknown or malformed one ends the program at once with
 // a one-line message naming it and exit code 2, before any machine is built.
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +70,15 @@ const BadOption kBadOptions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Native, BadOptions, ::testing::ValuesIn(kBadOptions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The longest times the options take are 10^19 picoseconds: within the virtual clock, though
+// past what a signed 64-bit rounding holds.
+TEST(OptionTimes, TheLongestAreTakenAsWritten) {
+  EXPECT_EQ(app::ParseWhen("10000000s"), 10000000 * host::kSecond);
+  EXPECT_EQ(app::ParseWhen("9999999.5s"), 9999999 * host::kSecond + host::kSecond / 2);
+  EXPECT_EQ(app::ParseWhen("1000000000f"),
+            host::ScaledTime(1000000000ull * 800 * 449, 1, 25175000));
+}
 
 // The DOS program's command tail holds 126 bytes; a longer command line is cut, not overrun.
 TEST(CommandLine, ALongerTailThanDosHoldsIsCut) {
