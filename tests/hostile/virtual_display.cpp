@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,7 +46,7 @@ bool VirtualDisplay::CloseWindow(const std::string& title, std::chrono::millisec
     XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
     for (unsigned i = 0; i < count && !sent; ++i) {
       char* name = nullptr;
-      if (XFetchName(x, children[i], &name) && name && title == name) {
+      if (XFetchName(x, children[i], &name) && name && std::string(name).starts_with(title)) {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = children[i];

@@ -16,8 +16,8 @@ class VirtualDisplay {
   ~VirtualDisplay();
   // ":N", or empty when there is no Xvfb.
   const std::string& name() const { return name_; }
-  // Sends WM_DELETE_WINDOW to the top-level window called title once it is there; false when no
-  // such window came up within limit.
+  // Sends WM_DELETE_WINDOW to the top-level window whose title starts with title, once it is
+  // there; false when no such window came up within limit.
   bool CloseWindow(const std::string& title, std::chrono::milliseconds limit) const;
 
  private:
