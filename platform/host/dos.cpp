@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,8 +206,17 @@ std::optional<uint16_t> Dos::OpenRead(const std::string& name, uint16_t* error) 
     closedir(d);
   }
   if (found.empty()) return std::nullopt;
-  const int fd = ::open((dir / found).c_str(), O_RDONLY | O_CLOEXEC);
+  // DOS files are regular files. A directory, a pipe or a device of that name is none: opening
+  // a pipe would wait for a writer, reading a directory fails, a device may never end.
+  const int fd = ::open((dir / found).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *error = kErrorAccessDenied;
+    return std::nullopt;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   for (size_t i = 0; i < files_.size(); ++i) {
     if (files_[i] < 0) {
       files_[i] = fd;

@@ -5,11 +5,14 @@
 // without reading or writing outside a buffer of the host. Each case needs a fresh process (the
 // system's globals start only once), as ctest gives it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -17,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "control/datafile.h"
 #include "control/entry.h"
 #include "fuzz_pc.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -231,5 +236,44 @@ TEST_P(DamagedDataFile, TheShowEndsByItselfInsideItsMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Show, DamagedDataFile, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return Name(info.param); });
+
+// A zorva.dat that is no file at all is not opened, as DOS opens files only: a pipe (which would
+// wait for a writer for ever), a directory, a device.
+struct NotAFile {
+  const char* name;
+  std::function<bool(const std::filesystem::path&)> make;
+};
+
+void PrintTo(const NotAFile& n, std::ostream* os) {
+  *os << n.name;
+}
+
+class NotAFileTest : public ::testing::TestWithParam<NotAFile> {};
+
+TEST_P(NotAFileTest, IsNotFound) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(GetParam().make(dir.path() / "zorva.dat"));
+  hostile::ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + dir.path().string(), "--headless",
+                               "--menu=2", "--time-limit=60s"},
+                              hostile::ChildProcess::OnPipes());
+  const auto code = zorva.WaitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 1);
+  EXPECT_EQ(zorva.output(), "Data file not found...");
+}
+
+const NotAFile kNotFiles[] = {
+    {"APipe", [](const auto& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+    {"ADirectory", [](const auto& p) { return std::filesystem::create_directory(p); }},
+    {"ADevice",
+     [](const auto& p) {
+       std::error_code e;
+       std::filesystem::create_symlink("/dev/zero", p, e);
+       return !e;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(DataFile, NotAFileTest, ::testing::ValuesIn(kNotFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
