@@ -259,7 +259,8 @@ TEST_P(NotAFileTest, IsNotFound) {
   const auto code = zorva.WaitForExit(std::chrono::seconds(20));
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_EQ(*code, 1);
-  EXPECT_EQ(zorva.output(), "Data file not found...");
+  // (A sanitizer build may say something of its own on standard error first.)
+  EXPECT_TRUE(zorva.output().ends_with("Data file not found...")) << zorva.output();
 }
 
 const NotAFile kNotFiles[] = {
