@@ -1,5 +1,6 @@
 // The native program stopped from outside: SIGINT, SIGTERM and SIGHUP during the sound menu and
-// during the show, Ctrl+C typed at the menu, and the window closed. Each ends the program within
+// during the show, Ctrl+C typed at the menu, and the window closed (at its own menu and during
+// the show). Each ends the program within
 // moments, with the terminal's modes as the program found them (on a pseudo-terminal of its own)
 // and, in the window, the sound written out and its device closed through the ordinary way out.
 #include <gtest/gtest.h>
@@ -146,6 +147,40 @@ TEST(TheWindow, ClosedEndsTheProgramWithTheTerminalRestored) {
                                                // what they allocate until the process ends.
                                                "LSAN_OPTIONS=detect_leaks=0"}));
   ASSERT_TRUE(display.CloseWindow("ZORVA", 10s)) << "no window: " << zorva.output();
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 0) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+// With the text screen in the window the sound menu is there too, and its key wait takes the
+// keys typed in the window.
+TEST(TheWindow, ASignalAtItsMenuEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  hostile::VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--text-window"},
+                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                               "LSAN_OPTIONS=detect_leaks=0"}));
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(display.WindowIsUp("ZORVA", 10s));
+  std::this_thread::sleep_for(500ms);
+  zorva.Signal(SIGINT);
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + SIGINT) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+TEST(TheWindow, ClosedAtItsMenuEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  hostile::VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--text-window"},
+                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                               "LSAN_OPTIONS=detect_leaks=0"}));
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(display.CloseWindow("ZORVA", 10s));
   const auto code = zorva.WaitForExit(kPromptly);
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_EQ(*code, 0) << zorva.output();

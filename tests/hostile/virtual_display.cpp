@@ -35,36 +35,48 @@ VirtualDisplay::~VirtualDisplay() {
   }
 }
 
-bool VirtualDisplay::CloseWindow(const std::string& title, std::chrono::milliseconds limit) const {
+bool VirtualDisplay::WithWindow(const std::string& title, std::chrono::milliseconds limit,
+                                void (*act)(void* display, unsigned long window)) const {
   Display* x = XOpenDisplay(name_.c_str());
   if (!x) return false;
   const auto until = std::chrono::steady_clock::now() + limit;
-  bool sent = false;
-  while (!sent && std::chrono::steady_clock::now() < until) {
+  bool found = false;
+  while (!found && std::chrono::steady_clock::now() < until) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !sent; ++i) {
+    for (unsigned i = 0; i < count && !found; ++i) {
       char* name = nullptr;
       if (XFetchName(x, children[i], &name) && name && std::string(name).starts_with(title)) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = children[i];
-        e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x, children[i], False, NoEventMask, &e);
-        XFlush(x);
-        sent = true;
+        act(x, children[i]);
+        found = true;
       }
       if (name) XFree(name);
     }
     if (children) XFree(children);
-    if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   XCloseDisplay(x);
-  return sent;
+  return found;
+}
+
+bool VirtualDisplay::WindowIsUp(const std::string& title, std::chrono::milliseconds limit) const {
+  return WithWindow(title, limit, [](void*, unsigned long) {});
+}
+
+bool VirtualDisplay::CloseWindow(const std::string& title, std::chrono::milliseconds limit) const {
+  return WithWindow(title, limit, [](void* display, unsigned long window) {
+    Display* x = static_cast<Display*>(display);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &e);
+    XFlush(x);
+  });
 }
 
 }  // namespace hostile

@@ -19,8 +19,13 @@ class VirtualDisplay {
   // Sends WM_DELETE_WINDOW to the top-level window whose title starts with title, once it is
   // there; false when no such window came up within limit.
   bool CloseWindow(const std::string& title, std::chrono::milliseconds limit) const;
+  // Waits for such a window; false when none came up within limit.
+  bool WindowIsUp(const std::string& title, std::chrono::milliseconds limit) const;
 
  private:
+  // Calls act on the window once it is there; false when none came up within limit.
+  bool WithWindow(const std::string& title, std::chrono::milliseconds limit,
+                  void (*act)(void* display, unsigned long window)) const;
   std::unique_ptr<ChildProcess> server_;
   std::string name_;
 };
