@@ -72,10 +72,11 @@ std::optional<host::Time> ParseWhen(const std::string& text) {
     }
     return value;
   };
+  // Up to 10,000,000 s is up to 10^19 ps: beyond a signed 64-bit rounding, inside the clock.
   if (text.size() > 2 && text.ends_with("ms")) {
-    if (auto v = number(2)) return host::Time(std::llround(*v * 1e9));
+    if (auto v = number(2)) return host::Time(std::round(*v * 1e9));
   } else if (text.size() > 1 && text.ends_with("s")) {
-    if (auto v = number(1)) return host::Time(std::llround(*v * 1e12));
+    if (auto v = number(1)) return host::Time(std::round(*v * 1e12));
   } else if (text.size() > 1 && text.ends_with("f")) {
     if (auto v = ParseUnsigned(text.substr(0, text.size() - 1))) {
       if (*v > 1'000'000'000) return std::nullopt;

@@ -72,7 +72,11 @@ std::optional<uint8_t> ShowHost::WaitKey() {
     return key;
   }
   if (options_.headless) return std::nullopt;
-  return terminal_.ReadKey();
+  const auto key = terminal_.ReadKey();
+  // A stop signal cuts the wait short: the machine stops for the signal, not for the end of the
+  // keyboard input.
+  if (!key && StopSignalled()) machine_->RequestStop(host::StopReason::kHostStop, "signal");
+  return key;
 }
 
 void ShowHost::OnVideoMode(uint8_t mode) {

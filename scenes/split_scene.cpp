@@ -22,6 +22,9 @@ constexpr int16_t kSlideEndAddress = 16000;  // memory row 200
 constexpr int16_t kSlideEndLine = 200;
 constexpr uint16_t kRevealX = 20;
 constexpr uint16_t kRevealY = 100;
+// The reveal block: 4 bytes not read, the header, the pixels and the half palette at the end.
+constexpr uint16_t kRevealHeader = 4;
+constexpr uint16_t kRevealPixelsEnd = datafile::kRevealPictureBytes - datafile::kHalfPaletteBytes;
 // The upper half waits in memory rows 301-400, the lower half in rows 0-99.
 constexpr uint16_t kUpperHalfRow = 301;
 
@@ -38,12 +41,14 @@ void SetupSplitScene() {
   hw::DosReadNear(DataFile, TargetPalette, datafile::kPaletteBytes);
   UploadPalette(TargetPalette);
 
-  // Each picture follows the previous one's pixels (16-bit offsets inside the buffer).
+  // Each picture follows the previous one's pixels (16-bit offsets inside the buffer) and keeps
+  // no more pixels than the block holds.
   RawPicture quarter[4];
   uint16_t at = 4;
   for (RawPicture& q : quarter) {
     q = RawPicture{QuarterBuffer.At(at)};
-    at = uint16_t(at + 4 + q.Width() * q.Height());
+    at = uint16_t(at + 4 + uint32_t(q.Width()) * q.Height());
+    FitPicture(q, datafile::kQuarterPicturesBytes);
   }
 
   SplitSlideStep();
@@ -58,6 +63,7 @@ void SetupSplitScene() {
   RevealBuffer = AllocateOrLeave(kRevealParagraphs);
   SeekDataFile(datafile::kRevealPicture);
   hw::DosRead(DataFile, RevealBuffer, datafile::kRevealPictureBytes);
+  FitPicture(RawPicture{RevealBuffer.At(kRevealHeader)}, kRevealPixelsEnd);
   hw::CopyToNear(TargetPalette + datafile::kHalfPaletteBytes,
                  RevealBuffer.At(datafile::kRevealPictureBytes - datafile::kHalfPaletteBytes),
                  datafile::kHalfPaletteBytes);
@@ -73,5 +79,5 @@ void SplitSlideStep() {
 }
 
 void ShowReveal() {
-  RevealPicture(kRevealX, kRevealY, RawPicture{RevealBuffer.At(4)}, PageBase(kPage0));
+  RevealPicture(kRevealX, kRevealY, RawPicture{RevealBuffer.At(kRevealHeader)}, PageBase(kPage0));
 }

@@ -31,11 +31,13 @@ RawPicture PaddedPicture(hw::FarPtr buffer) {
 void SetupZoomScene() {
   SetPlanarMode();
 
-  uint8_t header[datafile::kZoomHeaderBytes];
+  // A file that ends early leaves the header as it was: zeros, a picture of length 0.
+  uint8_t header[datafile::kZoomHeaderBytes] = {};
   SeekDataFile(datafile::kCurtainPicture);
   hw::DosReadNear(DataFile, header, datafile::kCurtainHeaderBytes);
   CurtainBuffer = AllocateOrLeave(kCurtainParagraphs);
   hw::DosRead(DataFile, CurtainBuffer, datafile::kCurtainPictureBytes);
+  FitPicture(PaddedPicture(CurtainBuffer), datafile::kCurtainPictureBytes);
 
   SeekDataFile(datafile::kZoomPicture);
   hw::DosReadNear(DataFile, header, datafile::kZoomHeaderBytes);

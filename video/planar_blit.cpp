@@ -49,6 +49,17 @@ void ColumnBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page, boo
 
 }  // namespace
 
+void FitPicture(RawPicture picture, uint16_t end) {
+  const uint16_t pixels = uint16_t(picture.header.offset + 4);
+  const uint16_t room = end > pixels ? uint16_t(end - pixels) : 0;
+  const uint16_t w = picture.Width();
+  const uint16_t rows = w == 0 ? 0 : uint16_t(room / w);
+  uint16_t h = picture.Height();
+  if (h > rows) h = rows;
+  hw::Write16(picture.header, h == 0 ? 0 : w);
+  hw::Write16(picture.header.At(2), h);
+}
+
 void BlitTransparent(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page) {
   ColumnBlit(x, y, picture, page, false);
 }

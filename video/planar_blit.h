@@ -14,6 +14,12 @@ struct RawPicture {
   uint8_t Pixel(uint16_t index) const { return hw::Read8(header.At(uint16_t(4 + index))); }
 };
 
+// A damaged picture whose header claims more pixels than its buffer holds before byte end (of
+// the picture's segment, where its buffer starts) keeps the rows that fit; one left without
+// pixels becomes 0 x 0, which draws nothing and waits for no retrace. So no blit runs on for
+// longer than its buffer lasts. Whole pictures stay as they are.
+void FitPicture(RawPicture picture, uint16_t end);
+
 // Column by column, skipping index 0.
 void BlitTransparent(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page);
 // As BlitTransparent, with a retrace wait each time the walk passes from plane 3 to plane 0.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,7 @@ std::optional<Dos::Block> Dos::ReadBlock(uint16_t mcb) const {
 }
 
 void Dos::WriteBlock(const Block& block) {
+  ++chainChanges_;
   uint8_t* p = machine_.memory() + uint32_t(block.segment) * 16;
   std::memset(p, 0, 16);
   p[0] = uint8_t(block.kind);
@@ -96,6 +98,16 @@ uint16_t Dos::LargestFree() const {
     if (b.owner == 0) largest = std::max(largest, b.size);
   }
   return largest;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> Dos::ProgramBlocks() const {
+  std::vector<Block> blocks;
+  std::vector<std::pair<uint16_t, uint16_t>> held;
+  if (!Walk(&blocks)) return held;
+  for (const auto& b : blocks) {
+    if (b.owner == psp_) held.emplace_back(uint16_t(b.segment + 1), b.size);
+  }
+  return held;
 }
 
 std::optional<uint16_t> Dos::Allocate(uint16_t paragraphs, uint16_t* largest, uint16_t* error) {
@@ -195,8 +207,17 @@ std::optional<uint16_t> Dos::OpenRead(const std::string& name, uint16_t* error) 
     closedir(d);
   }
   if (found.empty()) return std::nullopt;
-  const int fd = ::open((dir / found).c_str(), O_RDONLY | O_CLOEXEC);
+  // DOS files are regular files. A directory, a pipe or a device of that name is none: opening
+  // a pipe would wait for a writer, reading a directory fails, a device may never end.
+  const int fd = ::open((dir / found).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *error = kErrorAccessDenied;
+    return std::nullopt;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   for (size_t i = 0; i < files_.size(); ++i) {
     if (files_[i] < 0) {
       files_[i] = fd;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -39,6 +40,11 @@ class Dos {
   bool Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest, uint16_t* error);
   // The free paragraphs of the largest free block.
   uint16_t LargestFree() const;
+  // The blocks that the program holds, its own block at the PSP included, as (first segment of
+  // the data, paragraphs); none when the chain is broken. chainChanges() moves on with every
+  // change of the chain, so that a watcher knows when to look again.
+  std::vector<std::pair<uint16_t, uint16_t>> ProgramBlocks() const;
+  uint32_t chainChanges() const { return chainChanges_; }
 
   // Files (functions 3Dh, 3Fh, 42h).
   std::optional<uint16_t> OpenRead(const std::string& name, uint16_t* error);
@@ -70,6 +76,7 @@ class Dos {
   Machine& machine_;
   uint16_t firstMcb_ = 0;
   uint16_t psp_ = 0;
+  uint32_t chainChanges_ = 0;
   std::vector<int> files_;  // host descriptors by DOS handle - 5; -1 when closed
 };
 

@@ -7,9 +7,17 @@
 #include "platform/host/bios.h"
 #include "platform/host/dos.h"
 
+// ASan must be told of every switch between the two stacks. gcc announces it with
+// __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
 #define ZORVA_ASAN_FIBERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVA_ASAN_FIBERS 1
+#endif
+#endif
+#if ZORVA_ASAN_FIBERS
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace host {
@@ -307,6 +315,7 @@ uint8_t Machine::MemRead8(uint32_t linear) {
 }
 
 void Machine::MemWrite8(uint32_t linear, uint8_t value) {
+  if (writeTap_) writeTap_(linear);
   if (linear >= 0xA0000 && linear < 0xC0000) {
     vga_.WriteMemory(linear, value);
     return;

@@ -145,6 +145,9 @@ class Machine : public IrqSink {
     bool wide;  // a 16-bit access
   };
   void SetPortTap(std::function<void(const PortAccess&)> tap) { portTap_ = std::move(tap); }
+  // Every write of the program into real-mode memory (its own stores and what DOS reads into its
+  // buffers), before it lands: for checkers that watch where the program writes.
+  void SetMemoryWriteTap(std::function<void(uint32_t linear)> tap) { writeTap_ = std::move(tap); }
 
   // Moves the clock to t, running the devices and taking interrupts on the way.
   void AdvanceTo(Time t);
@@ -187,6 +190,7 @@ class Machine : public IrqSink {
   std::vector<uint8_t> programStack_;
   std::function<void()> entry_;
   std::function<void(const PortAccess&)> portTap_;
+  std::function<void(uint32_t)> writeTap_;
   bool inProgram_ = false;
   int exitCode_ = -1;
   StopReason stopReason_ = StopReason::kRunning;

@@ -1,0 +1,56 @@
+// The picture readers and blits of the intro scenes, the main scene's set-up and the end picture
+// on fuzzed picture blocks: the bytes of zorva.dat from the reveal picture's offset on.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "control/datafile.h"
+#include "fuzz_pc.h"
+#include "scenes/intro.h"
+#include "scenes/main_setup.h"
+#include "system_state.h"
+#include "video/palette.h"
+
+namespace {
+
+constexpr int kFirstZoomSteps = 4;
+constexpr int kLastZoomStep = 274;
+constexpr int kSlideSteps = 55;
+
+void ShowThePictures() {
+  fuzz::StartProgram();
+  SetupZoomScene();
+  for (int i = 0; i < kFirstZoomSteps; ++i) ZoomStep();
+  // The zoom's last steps, at the sizes (16-bit, wrapped as they grow) that the timeline reaches.
+  ZoomScaleX = uint16_t(ZoomScaleX + 8 * ZoomSpeedX * (kLastZoomStep - 1 - kFirstZoomSteps));
+  ZoomScaleY = uint16_t(ZoomScaleY + 8 * ZoomSpeedY * (kLastZoomStep - 1 - kFirstZoomSteps));
+  ZoomStep();
+  ZoomStep();
+  ShowCurtain();
+  FadeToBlack();
+  SetupSplitScene();
+  for (int i = 0; i < kSlideSteps; ++i) SplitSlideStep();
+  ShowReveal();
+  FadeToBlack();
+  SetupMainScene();
+  FadeInFromBlack();
+  ShowEndPicture();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::SaveSystemState();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::BeginInput();
+  std::vector<uint8_t> file(datafile::kRevealPicture + size);
+  std::copy(data, data + size, file.begin() + datafile::kRevealPicture);
+  fuzz::WriteDataFile(file.data(), file.size());
+  fuzz::Pc pc({});
+  pc.RunOrAbort(&ShowThePictures);
+  return 0;
+}

@@ -1,0 +1,190 @@
+// The native program stopped from outside: SIGINT, SIGTERM and SIGHUP during the sound menu and
+// during the show, Ctrl+C typed at the menu, and the window closed (at its own menu and during
+// the show). Each ends the program within
+// moments, with the terminal's modes as the program found them (on a pseudo-terminal of its own)
+// and, in the window, the sound written out and its device closed through the ordinary way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "support/temp_dir.h"
+#include "virtual_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using hostile::ChildProcess;
+
+constexpr auto kPromptly = 3s;
+
+std::string DataDirectory() {
+  return std::filesystem::path(ZORVA_BUILT_DATA_FILE).parent_path();
+}
+
+bool HaveDataFile() {
+  return std::filesystem::exists(ZORVA_BUILT_DATA_FILE);
+}
+
+// Waits until the program has put the terminal into its raw mode for the key read.
+bool WaitForRawMode(ChildProcess& zorva) {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (zorva.ModesNow().c_lflag & ICANON) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    zorva.output();
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+class StopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, AtTheMenuEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--no-gus"},
+                     ChildProcess::OnTerminal());
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(WaitForRawMode(zorva));
+  zorva.Signal(GetParam());
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + GetParam()) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+TEST_P(StopSignal, DuringTheShowEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  // Headless, the show runs as fast as it can: a second of it reaches the main scene.
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--headless", "--menu=143"},
+                     ChildProcess::OnTerminal());
+  ASSERT_TRUE(zorva.WaitForOutput("7. IRQ 15", 10s)) << zorva.output();
+  std::this_thread::sleep_for(1s);
+  ASSERT_FALSE(zorva.WaitForExit(0ms).has_value()) << "ended early: " << zorva.output();
+  zorva.Signal(GetParam());
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + GetParam()) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGINT    ? "Sigint"
+                                              : info.param == SIGTERM ? "Sigterm"
+                                                                      : "Sighup");
+                         });
+
+TEST(StopKeys, CtrlCAtTheMenuEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--no-gus"},
+                     ChildProcess::OnTerminal());
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(WaitForRawMode(zorva));
+  zorva.Type("\x03");  // the terminal turns it into SIGINT for the program
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + SIGINT);
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+// The WAV file's header states the size of what follows: the file was closed on the way out, as
+// the sound device is, right after.
+void ExpectCompleteWav(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  const std::vector<uint8_t> wav{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GE(wav.size(), 44u);
+  auto u32 = [&](size_t at) {
+    return uint32_t(wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | uint32_t(wav[at + 3]) << 24);
+  };
+  EXPECT_EQ(u32(4), wav.size() - 8);
+  EXPECT_EQ(u32(40), wav.size() - 44);
+  EXPECT_GT(u32(40), 0u);
+}
+
+TEST(StopSignalInTheWindow, EndsTheShowThroughTheOrdinaryWayOut) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  testing_support::TempDir dir;
+  // The menu typed at the terminal, the show in SDL's windowless video driver, the sound on its
+  // file-writing audio driver, at the pace of the clock.
+  ChildProcess zorva(
+      {ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(),
+       "--wav=" + (dir.path() / "show.wav").string()},
+      ChildProcess::OnTerminal({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk",
+                                "SDL_DISKAUDIOFILE=" + (dir.path() / "device.raw").string()}));
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  for (const char* key : {"1", "4", "3"}) {
+    ASSERT_TRUE(WaitForRawMode(zorva)) << zorva.output();
+    zorva.Type(key);
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(zorva.WaitForOutput("7. IRQ 15", 10s)) << zorva.output();
+  std::this_thread::sleep_for(2s);
+  ASSERT_FALSE(zorva.WaitForExit(0ms).has_value()) << "ended early: " << zorva.output();
+  zorva.Signal(SIGTERM);
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + SIGTERM) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+  ExpectCompleteWav(dir.path() / "show.wav");
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "device.raw"), 0u) << "no sound was played";
+}
+
+TEST(TheWindow, ClosedEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  hostile::VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--menu=2"},
+                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                               // The X11 driver's D-Bus and GL libraries keep
+                                               // what they allocate until the process ends.
+                                               "LSAN_OPTIONS=detect_leaks=0"}));
+  ASSERT_TRUE(display.CloseWindow("ZORVA", 10s)) << "no window: " << zorva.output();
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 0) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+// With the text screen in the window the sound menu is there too, and its key wait takes the
+// keys typed in the window.
+TEST(TheWindow, ASignalAtItsMenuEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  hostile::VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--text-window"},
+                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                               "LSAN_OPTIONS=detect_leaks=0"}));
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(display.WindowIsUp("ZORVA", 10s));
+  std::this_thread::sleep_for(500ms);
+  zorva.Signal(SIGINT);
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + SIGINT) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+TEST(TheWindow, ClosedAtItsMenuEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  hostile::VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
+  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--text-window"},
+                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                               "LSAN_OPTIONS=detect_leaks=0"}));
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(display.CloseWindow("ZORVA", 10s));
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 0) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "virtual_display.h"
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hostile {
+
+VirtualDisplay::VirtualDisplay() {
+  const char* xvfb = "/usr/bin/Xvfb";
+  if (access(xvfb, X_OK) != 0) return;
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  server_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                               "-screen", "0", "1024x768x24"},
+      ChildProcess::OnPipes(fds[1]));
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (!number.empty()) name_ = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  // Asked to end, the server removes its socket and lock file.
+  if (server_) {
+    server_->Signal(SIGTERM);
+    server_->WaitForExit(std::chrono::seconds(5));
+  }
+}
+
+bool VirtualDisplay::WithWindow(const std::string& title, std::chrono::milliseconds limit,
+                                void (*act)(void* display, unsigned long window)) const {
+  Display* x = XOpenDisplay(name_.c_str());
+  if (!x) return false;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  bool found = false;
+  while (!found && std::chrono::steady_clock::now() < until) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(x, children[i], &name) && name && std::string(name).starts_with(title)) {
+        act(x, children[i]);
+        found = true;
+      }
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XCloseDisplay(x);
+  return found;
+}
+
+bool VirtualDisplay::WindowIsUp(const std::string& title, std::chrono::milliseconds limit) const {
+  return WithWindow(title, limit, [](void*, unsigned long) {});
+}
+
+bool VirtualDisplay::CloseWindow(const std::string& title, std::chrono::milliseconds limit) const {
+  return WithWindow(title, limit, [](void* display, unsigned long window) {
+    Display* x = static_cast<Display*>(display);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &e);
+    XFlush(x);
+  });
+}
+
+}  // namespace hostile
