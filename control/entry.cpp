@@ -32,7 +32,8 @@ void ZorvaMain() {
       hw::DosPrint(msg::kUsage);
       hw::DosExit(0);
     case SwitchResult::kError:
-      Fail(msg::kSwitchError);
+      hw::DosPrint(msg::kSwitchError);
+      Fail(msg::kUsage);
     case SwitchResult::kRun:
       break;
   }

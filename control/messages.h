@@ -10,7 +10,8 @@ namespace msg {
   "     -S  disable background starfield\n\r"
 
 inline constexpr char kUsage[] = ZORVA_USAGE_TEXT "$";
-inline constexpr char kSwitchError[] = "Switch error...\r\n" ZORVA_USAGE_TEXT "$";
+// A switch error prints this line and then the usage text.
+inline constexpr char kSwitchError[] = "Switch error...\r\n$";
 inline constexpr char kNotEnoughMemory[] = "Not enought memory, 580Ko needed...$";
 inline constexpr char kDataFileNotFound[] = "Data file not found...$";
 inline constexpr char kModuleLoadError[] = "Erreur lors du chargement du fichier ...\n\r$";

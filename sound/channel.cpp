@@ -52,8 +52,8 @@ void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
     channel.sampleOffset = 0;
   }
   channel.instrument = i;
-  const hw::FarPtr block = InstrumentBlocks[i - 1];
-  channel.instrumentBlock = block;
+  channel.instrumentBlock = InstrumentBlocks[i - 1];
+  const hw::FarPtr block = channel.instrumentBlock;
   channel.volume = ScaledVolume(hw::Read8(block.At(instrument::kVolume)));
   BarLevels[c] = channel.volume;
   channel.sampleStart = hw::Read32(block.At(instrument::kCardAddress));
@@ -79,6 +79,26 @@ void StartNote(ChannelState& channel) {
   channel.active = 1;
 }
 
+namespace {
+
+void TakeNoteInstrumentVolume(uint16_t c, ChannelState& channel, const PatternCell& cell) {
+  if (cell.instrument != 0) LoadInstrument(c, channel, cell.instrument);
+  if (cell.note == kNoteOff) {
+    channel.active = 0;
+  } else if (CellHasNote(cell)) {
+    channel.note = cell.note;
+    StartNote(channel);
+  }
+  if (cell.volume != kNoVolume) channel.volume = ScaledVolume(cell.volume);
+}
+
+}  // namespace
+
+void PlayDelayedCell(ChannelState& channel) {
+  CurrentCell = channel.delayedCell;
+  TakeNoteInstrumentVolume(uint16_t(&channel - Channels), channel, CurrentCell);
+}
+
 void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   // Values without a meaning in this player count as absent.
   if (cell.instrument > ModuleHeader.instrumentCount) cell.instrument = 0;
@@ -89,6 +109,7 @@ void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   channel.restart = 0;
   channel.continuing = 0;
   channel.portaActive = 0;
+  channel.noteDelayed = 0;
   CurrentCell = cell;
 
   if (IsVibrato(newCommand)) {
@@ -107,17 +128,8 @@ void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
 
   channel.command = newCommand;
   SetupHandlers[newCommand](channel, cell.info);
-
-  if (cell.instrument != 0) LoadInstrument(c, channel, cell.instrument);
-
-  if (cell.note == kNoteOff) {
-    channel.active = 0;
-  } else if (CellHasNote(cell)) {
-    channel.note = cell.note;
-    StartNote(channel);
-  }
-
-  if (cell.volume != kNoVolume) channel.volume = ScaledVolume(cell.volume);
+  // A note delay may have taken the note, instrument and volume for later.
+  TakeNoteInstrumentVolume(c, channel, CurrentCell);
 
   RowHandlers[channel.command](channel);
 }

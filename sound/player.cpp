@@ -23,6 +23,8 @@ uint8_t TickCounter = 0;
 
 namespace {
 
+constexpr uint8_t kTremor = Command('I');
+
 void WriteVoiceControl(uint8_t value) {
   GusWrite8(gus::kVoiceControl, value);
   GusDelay();
@@ -50,14 +52,19 @@ void StartSample(const ChannelState& channel) {
 void UpdateVoice(uint8_t c, ChannelState& channel) {
   GusSelectVoice(c);
   WriteVoiceControl(gus::kVoiceStop);
-  if (channel.active != 1) return;
+  // A note delay counts its ticks on a silent channel too, to start the note on its tick.
+  if (channel.active != 1 && channel.noteDelayed != 1) return;
   if (TickCounter != Speed) TickHandlers[channel.command](channel);
+  // A note cut silences the channel on its own tick; a delayed note may not have come yet.
+  if (channel.active != 1) return;
   if (channel.instrument == 0) return;
 
   GusSelectVoice(c);
   GusWrite16(gus::kFrequency, uint16_t(channel.step >> 6));
   const uint8_t ceiling = GlobalVolume;
-  GusWrite16(gus::kVolume, VolumeTable[channel.volume < ceiling ? channel.volume : ceiling]);
+  uint8_t volume = channel.volume < ceiling ? channel.volume : ceiling;
+  if (channel.tremorMuted == 1 && channel.command == kTremor) volume = 0;
+  GusWrite16(gus::kVolume, VolumeTable[volume]);
   if (channel.restart == 1) {
     channel.restart = 0;
     GusSelectVoice(c);

@@ -133,8 +133,8 @@ TEST(AudioOut, WavIsTheSameOnEveryRun) {
 // queues 2 ms of output at a time. The device pulls 256 frames at 48 kHz whenever its buffer is
 // done, by a clock of its own.
 struct QueueRun {
-  uint64_t starved = 0;  // device buffers that found the queue short
-  uint64_t dry = 0;      // as the regulator estimates them
+  uint64_t starved = 0;              // device buffers that found the queue short
+  uint64_t dry = 0;                  // as the regulator estimates them
   double lowest = 1e9, highest = 0;  // queue level once settled, in seconds
 };
 

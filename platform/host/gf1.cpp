@@ -66,7 +66,7 @@ constexpr size_t kBatchFrames = 2048;
 
 Gf1::Gf1(const Clock& clock, IrqSink& irq, Gf1Config config)
     : clock_(clock), irq_(irq), config_(config), memory_(gf1::kMemorySize, 0) {
-  epoch_ = clock_.Now();
+  epoch_ = nextFrame_ = clock_.Now();
   batch_.reserve(kBatchFrames * 2);
 }
 
@@ -322,6 +322,7 @@ void Gf1::WriteVoiceRegister(Voice& v, uint8_t reg, uint16_t word, uint8_t byte)
         epoch_ += ScaledTime(framesDone_ * uint64_t(activeVoices_), 1, kVoiceClockHz);
         framesDone_ = 0;
         activeVoices_ = voices;
+        nextFrame_ = epoch_;
       }
       break;
     }
@@ -409,7 +410,8 @@ void Gf1::UpdateIrqLine() {
 // Audio
 
 void Gf1::RenderUntil(Time now) {
-  if (now <= epoch_) return;
+  // Most accesses come less than a frame after the last one: nothing is due.
+  if (now <= nextFrame_) return;
   using u128 = unsigned __int128;
   // Frame k falls at epoch + floor(k * voices * 1 s / clock): every k below this count is due.
   const u128 unit = u128(activeVoices_) * kSecond;
@@ -419,10 +421,11 @@ void Gf1::RenderUntil(Time now) {
     const size_t count = size_t(std::min<uint64_t>(due - framesDone_, room));
     const size_t at = batch_.size();
     batch_.resize(at + count * 2);
-    for (size_t i = 0; i < count; ++i) RenderFrame(&batch_[at + i * 2]);
+    Mix(&batch_[at], count);
     framesDone_ += count;
     if (batch_.size() >= kBatchFrames * 2) Flush();
   }
+  nextFrame_ = epoch_ + ScaledTime(framesDone_ * uint64_t(activeVoices_), 1, kVoiceClockHz);
 }
 
 void Gf1::Flush() {
@@ -431,25 +434,22 @@ void Gf1::Flush() {
   batch_.clear();
 }
 
-void Gf1::RenderFrame(int16_t* out) {
-  int64_t left = 0, right = 0;
+void Gf1::Mix(int16_t* out, size_t count) {
+  left_.assign(count, 0);
+  right_.assign(count, 0);
   const bool running = reset_ & kRun;
   for (int i = 0; i < activeVoices_; ++i) {
     Voice& v = voices_[i];
-    const int32_t gain = gf1::VolumeGain(v.volume >> 4);
-    if (gain != 0) {
-      const int64_t level = (int64_t(v.Sample(memory_.data())) * gain) >> gf1::kGainShift;
-      const gf1::PanGains pan = gf1::Pan(v.pan);
-      left += level * pan.left;
-      right += level * pan.right;
-    }
-    if (running) v.Advance();
+    v.Mix(memory_.data(), gf1::VolumeGain(v.volume >> 4), gf1::Pan(v.pan), left_.data(),
+          right_.data(), count, running);
   }
   const bool audible = running && (reset_ & kDacOn) && !(mixControl_ & kLineOutOff);
   constexpr int kShift = gf1::kFractionBits + gf1::kPanShift;
   auto clip = [](int64_t x) { return int16_t(std::clamp<int64_t>(x, -32768, 32767)); };
-  out[0] = audible ? clip(left >> kShift) : 0;
-  out[1] = audible ? clip(right >> kShift) : 0;
+  for (size_t f = 0; f < count; ++f) {
+    out[2 * f] = audible ? clip(left_[f] >> kShift) : 0;
+    out[2 * f + 1] = audible ? clip(right_[f] >> kShift) : 0;
+  }
 }
 
 }  // namespace host

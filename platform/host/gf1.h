@@ -76,7 +76,7 @@ class Gf1 : public PortDevice, public TimedDevice {
   void TimerOverflow(int n);
   void UpdateIrqLine();
   int LatchedIrq() const;
-  void RenderFrame(int16_t* out);
+  void Mix(int16_t* out, size_t count);
 
   const Clock& clock_;
   IrqSink& irq_;
@@ -113,7 +113,9 @@ class Gf1 : public PortDevice, public TimedDevice {
   // Output frames: frame k of the current run falls at epoch + k * voices / clock.
   Time epoch_ = 0;
   uint64_t framesDone_ = 0;
+  Time nextFrame_ = 0;  // when frame framesDone_ falls
   std::vector<int16_t> batch_;
+  std::vector<int64_t> left_, right_;
   AudioSink sink_;
 };
 

@@ -72,4 +72,26 @@ void Voice::Advance() {
   position = uint32_t(at) & kAddressMask;
 }
 
+void Voice::Mix(const uint8_t* memory, int32_t gain, PanGains pan, int64_t* left, int64_t* right,
+                size_t count, bool run) {
+  size_t i = 0;
+  if (gain == 0) {
+    for (; run && running() && i < count; ++i) Advance();
+    return;
+  }
+  for (; run && running() && i < count; ++i) {
+    const int64_t level = (int64_t(Sample(memory)) * gain) >> kGainShift;
+    left[i] += level * pan.left;
+    right[i] += level * pan.right;
+    Advance();
+  }
+  // Stopped: the sample it stands on, the same in every frame.
+  const int64_t level = (int64_t(Sample(memory)) * gain) >> kGainShift;
+  const int64_t l = level * pan.left, r = level * pan.right;
+  for (; i < count; ++i) {
+    left[i] += l;
+    right[i] += r;
+  }
+}
+
 }  // namespace host::gf1

@@ -2,7 +2,10 @@
 // at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/host/gf1_levels.h"
 
 namespace host::gf1 {
 
@@ -43,6 +46,10 @@ struct Voice {
   int32_t Sample(const uint8_t* memory) const;
   // Moves on by one output frame: loops, turns round, or stops at the end.
   void Advance();
+  // Adds the voice's next count frames, at gain (2^-24 units) and pan, to the 2^-(9 + 15)
+  // scaled sums; moves it on unless the chip is held in reset.
+  void Mix(const uint8_t* memory, int32_t gain, PanGains pan, int64_t* left, int64_t* right,
+           size_t count, bool run);
 };
 
 // Register halves of a 20.9 address: high = bits 28-16 (address bits 19-7), low = bits 15-0

@@ -6,6 +6,7 @@
 #include "platform/hw.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
+#include "sound/gus_timer.h"
 #include "sound/menu.h"
 #include "sound/module.h"
 #include "sound/sequencer.h"
@@ -20,8 +21,9 @@ inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
   hw::DosOpenRead(datafile::kName, &DataFile);
 }
 
-// SoundStart without the interrupt and the timer: the card reset for the song, the song loaded
-// and the pans set, so that a test can run the player's steps itself.
+// SoundStart without the interrupt: the card reset for the song, the song loaded, the timer's
+// count loaded but the timer not started, and the pans set, so that a test can run the player's
+// steps itself.
 inline bool LoadSongWithoutTimer() {
   PrepareSound();
   GusReset();
@@ -29,6 +31,7 @@ inline bool LoadSongWithoutTimer() {
   ActiveVoices = ChannelCount;
   GusReset();
   InitialSpeed = Speed;
+  GusSetTimer();
   GusSetPans();
   return true;
 }

@@ -1,0 +1,84 @@
+// The effect commands' handlers, by family; the tables of effects.cpp point at them. Setup
+// handlers take the cell's info byte; row and tick handlers read the parameter from info.
+#pragma once
+
+#include <stdint.h>
+
+#include "sound/channel.h"
+#include "sound/shared_state.h"
+
+inline uint8_t HighDigit(uint8_t p) {
+  return uint8_t(p >> 4);
+}
+inline uint8_t LowDigit(uint8_t p) {
+  return uint8_t(p & 15);
+}
+
+// The memory rule: a parameter of 0 repeats the channel's last nonzero one, of any command.
+inline uint8_t Remember(ChannelState& channel, uint8_t p) {
+  if (p == 0) p = channel.info;
+  channel.info = p;
+  return p;
+}
+
+// A volume limited to 0..GlobalVolume.
+inline uint8_t LimitVolume(int32_t volume) {
+  const int32_t ceiling = GlobalVolume;
+  return uint8_t(volume < 0 ? 0 : volume > ceiling ? ceiling : volume);
+}
+
+// Setup that applies the memory rule and nothing else (D, E, F, O).
+void RememberSetup(ChannelState& channel, uint8_t p);
+
+// Volume slides (D, and the volume part of K and L).
+void FineVolumeSlide(ChannelState& channel);
+void VolumeSlide(ChannelState& channel);
+
+// Pitch slides (E lowers the pitch, F raises it).
+void FineSlideDown(ChannelState& channel);
+void FineSlideUp(ChannelState& channel);
+void SlideDown(ChannelState& channel);
+void SlideUp(ChannelState& channel);
+
+// Tone portamento (G, and L with its volume slide).
+void PortamentoSetup(ChannelState& channel, uint8_t p);
+void PortamentoVolumeSetup(ChannelState& channel, uint8_t p);
+void PortamentoTarget(ChannelState& channel);
+void PortamentoTargetVolume(ChannelState& channel);
+void SlideToTarget(ChannelState& channel);
+void VolumeSlideToTarget(ChannelState& channel);
+
+// Song steering and plain settings (A, B, C, O, T, V).
+void SetSpeed(ChannelState& channel, uint8_t p);
+void PositionJump(ChannelState& channel, uint8_t p);
+void PatternBreak(ChannelState& channel, uint8_t p);
+void SampleOffset(ChannelState& channel);
+void SetTempo(ChannelState& channel, uint8_t p);
+void SetSongVolume(ChannelState& channel, uint8_t p);
+
+// S and its sub-commands.
+void SpecialSetup(ChannelState& channel, uint8_t p);
+void SpecialTick(ChannelState& channel);
+
+// Vibrato (H, U, and K with its volume slide).
+void VibratoSetup(ChannelState& channel, uint8_t p);
+void VibratoVolumeSetup(ChannelState& channel, uint8_t p);
+void VibratoCentre(ChannelState& channel);
+void VibratoCentreVolume(ChannelState& channel);
+void Vibrato(ChannelState& channel);
+void FineVibrato(ChannelState& channel);
+void VibratoVolume(ChannelState& channel);
+// The waveform table numbered 0..2 (sine, ramp, flat); 3 picks one at random.
+const int8_t* Waveform(uint8_t number);
+
+// Tremolo (R), tremor (I), arpeggio (J), retrigger (Q).
+void TremoloSetup(ChannelState& channel, uint8_t p);
+void TremoloBase(ChannelState& channel);
+void Tremolo(ChannelState& channel);
+void TremorSetup(ChannelState& channel, uint8_t p);
+void Tremor(ChannelState& channel);
+void ArpeggioSetup(ChannelState& channel, uint8_t p);
+void ArpeggioNotes(ChannelState& channel);
+void ArpeggioStep(ChannelState& channel);
+void RetriggerSetup(ChannelState& channel, uint8_t p);
+void Retrigger(ChannelState& channel);

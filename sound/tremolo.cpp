@@ -1,0 +1,21 @@
+// Tremolo: the volume swings round its base by the waveform, speed and depth of R.
+#include "sound/effect_handlers.h"
+
+void TremoloSetup(ChannelState& channel, uint8_t p) {
+  if (channel.continuing == 0) channel.tremoloPos = 0;
+  uint8_t v = p != 0 ? p : channel.info;
+  if (HighDigit(v) == 0) v = uint8_t((channel.info & 0xF0) | LowDigit(v));
+  channel.info = v;
+}
+
+void TremoloBase(ChannelState& channel) {
+  const bool instrumentAndVolume = CurrentCell.instrument != 0 && CurrentCell.volume != kNoVolume;
+  if (instrumentAndVolume && channel.continuing == 1) return;
+  channel.tremoloBase = channel.volume;
+}
+
+void Tremolo(ChannelState& channel) {
+  channel.tremoloPos = uint8_t((channel.tremoloPos + HighDigit(channel.info)) & 63);
+  const int32_t w = channel.tremoloWave[channel.tremoloPos];
+  channel.volume = LimitVolume(channel.tremoloBase + ((w * LowDigit(channel.info)) >> 6));
+}

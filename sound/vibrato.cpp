@@ -1,0 +1,66 @@
+// Vibrato: the period swings round its centre by the waveform, speed and depth of the last
+// H or U; K goes on with those and slides the volume as well. U swings 16 times finer.
+#include "sound/effect_handlers.h"
+#include "sound/pitch.h"
+#include "sound/wave_random.h"
+
+namespace {
+
+constexpr uint8_t kRandomWave = 3;
+
+void Swing(ChannelState& channel, int shift) {
+  const uint8_t speed = HighDigit(channel.vibratoParam);
+  const uint8_t depth = LowDigit(channel.vibratoParam);
+  channel.vibratoPos = uint8_t((channel.vibratoPos + speed) & 63);
+  const int32_t w = channel.vibratoWave[channel.vibratoPos];
+  const int32_t delta = (w * depth) >> shift;
+  SetPeriod(channel, uint16_t(channel.basePeriod + delta));
+}
+
+}  // namespace
+
+const int8_t* Waveform(uint8_t number) {
+  if (number == kRandomWave) number = uint8_t(WaveRandom(3));
+  switch (number) {
+    case 1:
+      return RampWave;
+    case 2:
+      return FlatWave;
+    default:
+      return SineWave;
+  }
+}
+
+void VibratoSetup(ChannelState& channel, uint8_t p) {
+  if (p != 0) channel.info = p;
+  if (channel.continuing == 0) channel.vibratoPos = 0;
+  uint8_t v = p != 0 ? p : channel.vibratoParam;
+  if (HighDigit(v) == 0) v = uint8_t((channel.vibratoParam & 0xF0) | LowDigit(v));
+  channel.vibratoParam = v;
+}
+
+void VibratoVolumeSetup(ChannelState& channel, uint8_t p) {
+  if (channel.continuing == 0) channel.vibratoPos = 0;
+  Remember(channel, p);  // K's parameter is the volume slide's
+}
+
+void VibratoCentre(ChannelState& channel) {
+  if (channel.continuing == 0) channel.basePeriod = channel.period;
+}
+
+void VibratoCentreVolume(ChannelState& channel) {
+  VibratoCentre(channel);
+  FineVolumeSlide(channel);
+}
+
+void Vibrato(ChannelState& channel) {
+  Swing(channel, 4);
+}
+void FineVibrato(ChannelState& channel) {
+  Swing(channel, 8);
+}
+
+void VibratoVolume(ChannelState& channel) {
+  VolumeSlide(channel);
+  Swing(channel, 4);
+}
