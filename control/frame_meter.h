@@ -12,6 +12,10 @@ enum class MeterScene : uint8_t { kZoom, kCurtain, kSplit, kReveal, kMain, kFade
 
 #if defined(ZORVA_FRAME_METER)
 
+// The meter's code and counts need room beyond the shipped program's block: the measuring build
+// keeps this many paragraphs more at start-up.
+inline constexpr uint16_t kMeterParagraphs = 160;
+
 // Set-up from here on (mode set, loading, drawing a scene's first picture): its waits end no
 // frame, until MeterEnter.
 void MeterSetUp();
@@ -30,6 +34,7 @@ void MeterReport();
 
 #else
 
+inline constexpr uint16_t kMeterParagraphs = 0;
 inline void MeterSetUp() {}
 inline void MeterEnter(MeterScene) {}
 inline void MeterResume() {}
