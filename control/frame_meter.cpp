@@ -41,7 +41,14 @@ bool textStarted = false;
 
 // Timer counts since the BIOS tick count's low word was 0: wraps once an hour, and every
 // difference of two readings less than an hour apart is right. A tick that comes between the
-// two reads of the count makes the reading start again.
+// two reads of the tick count makes the reading start again.
+//
+// The count may also have started its next period before the tick that this raises has been
+// counted (DOSBox lets the time of a port read run past a reload before the interrupt comes): the
+// reading is then one period early, earlier than the one before it, and is put right.
+uint32_t lastReading = 0;
+bool haveReading = false;
+
 uint32_t Now() {
   for (;;) {
     const uint16_t ticks = hw::Read16(kBiosTicks);
@@ -50,7 +57,11 @@ uint32_t Now() {
     const uint8_t high = hw::In8(kPitData0);
     if (hw::Read16(kBiosTicks) != ticks) continue;
     const uint16_t count = uint16_t(low | high << 8);
-    return uint32_t(ticks) << 16 | uint16_t(0u - count);
+    uint32_t reading = uint32_t(ticks) << 16 | uint16_t(0u - count);
+    if (haveReading && int32_t(reading - lastReading) < 0) reading += 0x10000;
+    lastReading = reading;
+    haveReading = true;
+    return reading;
   }
 }
 
