@@ -136,43 +136,53 @@ inline void Write32(FarPtr at, uint32_t value) {
       : "cc", "memory");
 }
 
-// FS: the destination. BX walks the row starts, SI the list, DI the stores; CH stays 0. With
-// the screen's constant stride the list is read through DS, which then reads nothing of the
-// program's data until it is back; otherwise through GS, the stride in a register.
+// FS: the destination. BX walks the row starts, SI the list, DI the stores. With the screen's
+// constant stride the list is read through DS, which then reads nothing of the program's data
+// until it is back; otherwise through GS, the stride in a register.
 [[gnu::always_inline]] inline FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list,
                                                    uint16_t rows) {
   if (rows == 0) return list;
-  uint32_t bx = dst.offset, si = list.offset, dx = rows, ax, cx, di;
+  uint32_t bx = dst.offset, si = list.offset, dx = rows, ax, di;
   const uint16_t dstSegment = dst.segment, listSegment = list.segment;
   if (__builtin_constant_p(stride)) {
+    // Rows two at a time (an odd count enters at the second), the first entry of a row apart
+    // from the rest: a glyph's rows hold at most two.
     asm volatile(
         "movw %[dseg], %%fs\n\t"
         "movw %[lseg], %%ax\n\t"  // before the push moves the stack operands
         "pushw %%ds\n\t"
         "movw %%ax, %%ds\n\t"
-        "xorw %%cx, %%cx\n"
-        "1:\n\t"
+        ".macro zorva_skip_row\n\t"
         "lodsb\n\t"
-        "movb %%al, %%cl\n\t"
-        "jcxz 3f\n\t"
+        "subb $1, %%al\n\t"
+        "jc .Lrow_done\\@\n\t"
         "movw %%bx, %%di\n"
-        "2:\n\t"
+        ".Lrow_entry\\@:\n\t"
         "addw (%%si), %%di\n\t"
-        "movb 2(%%si), %%al\n\t"
-        "movb %%al, %%fs:(%%di)\n\t"
+        "movb 2(%%si), %%ah\n\t"
+        "movb %%ah, %%fs:(%%di)\n\t"
         "addw $3, %%si\n\t"
-        "decw %%cx\n\t"
-        "jnz 2b\n"
-        "3:\n\t"
+        "subb $1, %%al\n\t"
+        "jnc .Lrow_entry\\@\n"
+        ".Lrow_done\\@:\n\t"
         "addw %[stride], %%bx\n\t"
+        ".endm\n\t"
+        "incw %%dx\n\t"
+        "shrw $1, %%dx\n\t"  // pairs; no carry: the count was odd
+        "jnc 2f\n"
+        "1:\n\t"
+        "zorva_skip_row\n"
+        "2:\n\t"
+        "zorva_skip_row\n\t"
         "decw %%dx\n\t"
         "jnz 1b\n\t"
+        ".purgem zorva_skip_row\n\t"
         "popw %%ds"
-        : "+b"(bx), "+S"(si), "+d"(dx), "=&a"(ax), "=&c"(cx), "=&D"(di)
+        : "+b"(bx), "+S"(si), "+d"(dx), "=&a"(ax), "=&D"(di)
         : [dseg] "m"(dstSegment), [lseg] "m"(listSegment), [stride] "i"(stride)
         : "cc", "memory");
   } else {
-    uint32_t bp = stride;
+    uint32_t bp = stride, cx;
     asm volatile(
         "movw %[dseg], %%fs\n\t"
         "movw %[lseg], %%gs\n\t"

@@ -149,6 +149,7 @@ void ScreenStores(uint16_t segment) {
   Say("skip rows end", hw::StoreSkipRows(screen.At(0x10), 80, list, 5).offset, 4);
   Say("skip rows end runtime", hw::StoreSkipRows(screen.At(0x8010), runtimeStride, list, 5).offset,
       4);
+  Say("skip rows even", hw::StoreSkipRows(screen.At(0x4010), 80, list, 4).offset, 4);
   Say("skip rows none", hw::StoreSkipRows(screen.At(0x20), 80, list, 0).offset, 4);
   Say("skip rows wrap", hw::StoreSkipRows(screen.At(0xFFB0), 80, list, 5).offset, 4);
   Say("skip rows stores", Digest(screen, 0, 0x10000), 8);
