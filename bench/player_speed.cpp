@@ -3,7 +3,7 @@
 // voices mixed at its own rate), and the same song through libopenmpt with linear
 // interpolation, in the same run. Prints each as a multiple of real time.
 //
-//   player_speed [MODULE.s3m] [SECONDS]
+//   player_speed [MODULE.s3m or zorva.dat] [SECONDS]
 #include <libopenmpt/libopenmpt.h>
 #include <stdlib.h>
 
@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr const char* kDefaultModule = "/work/shared/s3m/pattern_loop_st321.s3m";
+// The show's song (its data file holds the module at its start) once it is built.
+constexpr const char* kSong = ZORVA_SONG;
+constexpr const char* kFallbackModule = "/work/shared/s3m/pattern_loop_st321.s3m";
 
 class QuietHost : public host::MachineHost {
  public:
@@ -111,7 +113,9 @@ Result RunOpenMpt(const std::vector<char>& song, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : kDefaultModule;
+  const std::string path = argc > 1                         ? argv[1]
+                           : std::filesystem::exists(kSong) ? kSong
+                                                            : kFallbackModule;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 120;
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> song((std::istreambuf_iterator<char>(in)), {});

@@ -52,20 +52,22 @@ void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
     channel.sampleOffset = 0;
   }
   channel.instrument = i;
-  channel.instrumentBlock = InstrumentBlocks[i - 1];
-  const hw::FarPtr block = channel.instrumentBlock;
-  channel.volume = ScaledVolume(hw::Read8(block.At(instrument::kVolume)));
+  const hw::FarPtr block = InstrumentBlocks[i - 1];
+  channel.instrumentBlock = block;
+  InstrumentFields fields;
+  ReadInstrument(block, &fields);
+  channel.volume = ScaledVolume(fields.volume);
   BarLevels[c] = channel.volume;
-  channel.sampleStart = hw::Read32(block.At(instrument::kCardAddress));
-  const uint32_t c2Speed = InstrumentC2Speed(block);
+  channel.sampleStart = fields.cardAddress;
+  const uint32_t c2Speed = C2SpeedOf(fields.c2Speed);
   channel.minPeriod = PeriodLimit(kHighestNotePeriod, c2Speed);
   channel.maxPeriod = PeriodLimit(kLowestNotePeriod, c2Speed);
   channel.looped = 0;
-  channel.sampleLength = hw::Read32(block.At(instrument::kLength));
-  if (hw::Read8(block.At(instrument::kFlags)) == instrument::kLooped) {
+  channel.sampleLength = fields.length;
+  if (fields.flags == instrument::kLooped) {
     channel.looped = 1;
-    channel.loopEnd = hw::Read32(block.At(instrument::kLoopEnd));
-    channel.loopBegin = hw::Read32(block.At(instrument::kLoopBegin));
+    channel.loopEnd = fields.loopEnd;
+    channel.loopBegin = fields.loopBegin;
   }
 }
 

@@ -8,39 +8,38 @@
 #include "sound/waveforms.h"
 
 struct ChannelState {
-  // The fields go widest first, so that the 32 records carry no padding.
-  uint32_t step = 0;  // 16.16 source samples per output sample
-  uint32_t sampleStart = 0;
-  uint32_t sampleOffset = 0;
-  uint32_t loopBegin = 0;
-  uint32_t loopEnd = 0;
-  uint32_t sampleLength = 0;
-  uint32_t baseStep = 0;
-  uint32_t arpeggioSteps[3] = {0, 0, 0};
-  uint16_t period = 0;
-  uint16_t restart = 0;  // 1 = the next voice update starts the sample afresh
-  uint16_t maxPeriod = 0;
-  uint16_t minPeriod = 0;
-  uint16_t basePeriod = 0;
-  uint16_t arpeggioIndex = 0;
-  uint16_t portaTarget = 0;
-  ModuleBlock instrumentBlock;
   uint8_t active = 0;  // 1 while the channel sounds
   uint8_t note = 0;
   uint8_t instrument = 0;  // 1-based; 0 = none yet
   uint8_t volume = 0;
   uint8_t command = 0;  // of the current row: 0 = none, 1..26 = A..Z
   uint8_t info = 0;     // parameter memory shared by all commands
+  hw::FarPtr instrumentBlock;
   uint8_t looped = 0;
+  uint16_t period = 0;
+  uint16_t restart = 0;  // 1 = the next voice update starts the sample afresh
+  uint32_t step = 0;     // 16.16 source samples per output sample
+  uint32_t sampleStart = 0;
+  uint32_t sampleOffset = 0;
+  uint32_t loopBegin = 0;
+  uint32_t loopEnd = 0;
+  uint32_t sampleLength = 0;
+  uint16_t maxPeriod = 0;
+  uint16_t minPeriod = 0;
+  uint16_t basePeriod = 0;
+  uint32_t baseStep = 0;
   uint8_t vibratoPos = 0;
-  WaveRef vibratoWave;
+  uint8_t vibratoWave = kSineWave;  // the number of its table in Waveforms
   uint8_t vibratoParam = 0;
   uint8_t continuing = 0;  // 1 when this row continues the previous row's effect
   uint8_t tremoloBase = 0;
   uint8_t tremoloPos = 0;
-  WaveRef tremoloWave;
+  uint8_t tremoloWave = kSineWave;
+  uint32_t arpeggioSteps[3] = {0, 0, 0};
+  uint16_t arpeggioIndex = 0;
   uint8_t arpeggioNote1 = 0;
   uint8_t arpeggioNote2 = 0;
+  uint16_t portaTarget = 0;
   uint8_t portaActive = 0;
   uint8_t portaSpeed = 0;
   uint8_t retrigCount = 0;

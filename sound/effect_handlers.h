@@ -68,8 +68,8 @@ void VibratoCentreVolume(ChannelState& channel);
 void Vibrato(ChannelState& channel);
 void FineVibrato(ChannelState& channel);
 void VibratoVolume(ChannelState& channel);
-// The waveform table numbered 0..2 (sine, ramp, flat); 3 picks one at random.
-const int8_t* Waveform(uint8_t number);
+// The waveform for a number 0..3: 0..2 are sine, ramp and flat; 3 picks one of them at random.
+uint8_t Waveform(uint8_t number);
 
 // Tremolo (R), tremor (I), arpeggio (J), retrigger (Q).
 void TremoloSetup(ChannelState& channel, uint8_t p);

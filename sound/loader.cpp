@@ -39,23 +39,25 @@ uint16_t ReadWordAt(uint32_t offset) {
   return word;
 }
 
-// The packed pattern data, read through a small buffer. At the end of the file Next fails, and
-// whatever the pattern has not given by then stays empty.
+// The packed pattern data, read a block at a time into SampleBuffer, which the samples no longer
+// need. At the end of the file Next fails, and whatever the pattern has not given by then stays
+// empty.
 class PackedBytes {
  public:
+  static constexpr uint16_t kBlock = 4096;
+
   void Restart() { have_ = at_ = 0; }
   bool Next(uint8_t* byte) {
     if (at_ == have_) {
-      have_ = hw::DosReadNear(DataFile, buffer_, sizeof buffer_);
+      have_ = hw::DosRead(DataFile, SampleBuffer, kBlock);
       at_ = 0;
       if (have_ == 0) return false;
     }
-    *byte = buffer_[at_++];
+    *byte = hw::Read8(SampleBuffer.At(at_++));
     return true;
   }
 
  private:
-  uint8_t buffer_[256] = {};
   uint16_t have_ = 0;
   uint16_t at_ = 0;
 };
@@ -92,17 +94,10 @@ void Unpack(hw::FarPtr pattern) {
 
 // A sample that one read cannot take is cut to what it can; loop points outside the sample are
 // brought inside it, and a loop with nothing in it plays the sample once.
-void KeepSampleInBounds(hw::FarPtr block) {
-  uint32_t length = hw::Read32(block.At(instrument::kLength));
-  if (length > kLongestSample) length = kLongestSample;
-  hw::Write32(block.At(instrument::kLength), length);
-  uint32_t loopEnd = hw::Read32(block.At(instrument::kLoopEnd));
-  if (loopEnd > length) loopEnd = length;
-  hw::Write32(block.At(instrument::kLoopEnd), loopEnd);
-  if (hw::Read8(block.At(instrument::kFlags)) == instrument::kLooped &&
-      hw::Read32(block.At(instrument::kLoopBegin)) >= loopEnd) {
-    hw::Write8(block.At(instrument::kFlags), 0);
-  }
+void KeepSampleInBounds(InstrumentFields* in) {
+  if (in->length > kLongestSample) in->length = kLongestSample;
+  if (in->loopEnd > in->length) in->loopEnd = in->length;
+  if (in->flags == instrument::kLooped && in->loopBegin >= in->loopEnd) in->flags = 0;
 }
 
 }  // namespace
@@ -129,7 +124,10 @@ uint16_t LoadModule() {
     if (parapointer != 0) {
       SeekDataFile(uint32_t(parapointer) * kParagraph);
       hw::DosRead(DataFile, InstrumentBlocks[i], instrument::kHeaderBytes);
-      KeepSampleInBounds(InstrumentBlocks[i]);
+      InstrumentFields fields;
+      ReadInstrument(InstrumentBlocks[i], &fields);
+      KeepSampleInBounds(&fields);
+      WriteInstrument(InstrumentBlocks[i], fields);
     }
     pointerAt += 2;
   }
@@ -137,17 +135,20 @@ uint16_t LoadModule() {
   if (!Allocate(kSampleBufferParagraphs, &SampleBuffer)) return 1;
   uint32_t cardAddress = 0;
   for (uint16_t i = 0; i < instruments; ++i) {
-    const hw::FarPtr block = InstrumentBlocks[i];
-    const uint32_t length = hw::Read32(block.At(instrument::kLength));
+    InstrumentFields fields;
+    ReadInstrument(InstrumentBlocks[i], &fields);
+    const uint32_t length = fields.length;
     if (length == 0) continue;
     if (cardAddress + length > kCardMemory) {
       // Beyond the card's memory: the instrument keeps no sample.
-      hw::Write32(block.At(instrument::kLength), 0);
+      fields.length = 0;
+      WriteInstrument(InstrumentBlocks[i], fields);
       continue;
     }
-    SeekDataFile(uint32_t(hw::Read16(block.At(instrument::kSampleParagraph))) * kParagraph);
+    SeekDataFile(uint32_t(fields.paragraph) * kParagraph);
     hw::DosRead(DataFile, SampleBuffer, uint16_t(length));
-    hw::Write32(block.At(instrument::kCardAddress), cardAddress);
+    fields.cardAddress = cardAddress;
+    WriteInstrument(InstrumentBlocks[i], fields);
     for (uint32_t b = 0; b < length; ++b) {
       const uint8_t byte = hw::Read8(SampleBuffer.At(uint16_t(b)));
       hw::DisableInterrupts();

@@ -75,6 +75,34 @@ inline constexpr uint16_t kCardAddress = 0x24;
 inline constexpr uint8_t kLooped = 1;
 }  // namespace instrument
 
+// The instrument header's first 40 bytes, as they lie at the start of its block: read whole
+// into the program's data, they cost one block move instead of one far access per field.
+struct InstrumentFields {
+  uint8_t type;
+  uint8_t fileName[12];
+  uint8_t paragraphHigh;
+  uint16_t paragraph;  // the sample data begins at file offset 16 x this
+  uint32_t length;
+  uint32_t loopBegin;
+  uint32_t loopEnd;
+  uint8_t volume;
+  uint8_t reserved;
+  uint8_t packing;
+  uint8_t flags;
+  uint32_t c2Speed;
+  uint32_t cardAddress;
+};
+static_assert(sizeof(InstrumentFields) == 0x28, "the fields as the file has them");
+static_assert(offsetof(InstrumentFields, length) == instrument::kLength, "");
+static_assert(offsetof(InstrumentFields, cardAddress) == instrument::kCardAddress, "");
+
+inline void ReadInstrument(hw::FarPtr block, InstrumentFields* fields) {
+  hw::CopyToNear(fields, block, sizeof *fields);
+}
+inline void WriteInstrument(hw::FarPtr block, const InstrumentFields& fields) {
+  hw::CopyFromNear(block, &fields, sizeof fields);
+}
+
 // One unpacked cell of a pattern.
 struct PatternCell {
   uint8_t note;        // octave << 4 | semitone; 0xFE = note off; 0xFF = none

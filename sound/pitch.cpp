@@ -14,11 +14,14 @@ constexpr uint64_t kStepDividend = 938308796416ull;
 constexpr uint32_t kLargestPeriod = 0xFFFF;
 }  // namespace
 
+uint32_t C2SpeedOf(uint32_t fileC2Speed) {
+  return fileC2Speed != 0 ? fileC2Speed : kStandardC2Speed;
+}
+
 uint32_t InstrumentC2Speed(hw::FarPtr block) {
   // A channel that never had an instrument has no block to read.
   if (block.segment == 0) return kStandardC2Speed;
-  const uint32_t speed = hw::Read32(block.At(instrument::kC2Speed));
-  return speed != 0 ? speed : kStandardC2Speed;
+  return C2SpeedOf(hw::Read32(block.At(instrument::kC2Speed)));
 }
 
 uint16_t NotePeriod(uint8_t note, hw::FarPtr block, const ChannelState& channel) {

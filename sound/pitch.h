@@ -14,6 +14,7 @@ extern const uint16_t PeriodTable[12];
 // The sample rate at which an instrument plays C of octave 4; a C2 speed of 0 is taken as the
 // format's standard 8363 Hz.
 uint32_t InstrumentC2Speed(hw::FarPtr block);
+uint32_t C2SpeedOf(uint32_t fileC2Speed);
 // The period of note (octave << 4 | semitone) for the instrument in block, limited to the
 // channel's minPeriod..maxPeriod.
 uint16_t NotePeriod(uint8_t note, hw::FarPtr block, const ChannelState& channel);

@@ -16,6 +16,6 @@ void TremoloBase(ChannelState& channel) {
 
 void Tremolo(ChannelState& channel) {
   channel.tremoloPos = uint8_t((channel.tremoloPos + HighDigit(channel.info)) & 63);
-  const int32_t w = channel.tremoloWave[channel.tremoloPos];
+  const int32_t w = Waveforms[channel.tremoloWave][channel.tremoloPos];
   channel.volume = LimitVolume(channel.tremoloBase + ((w * LowDigit(channel.info)) >> 6));
 }

@@ -12,23 +12,15 @@ void Swing(ChannelState& channel, int shift) {
   const uint8_t speed = HighDigit(channel.vibratoParam);
   const uint8_t depth = LowDigit(channel.vibratoParam);
   channel.vibratoPos = uint8_t((channel.vibratoPos + speed) & 63);
-  const int32_t w = channel.vibratoWave[channel.vibratoPos];
+  const int32_t w = Waveforms[channel.vibratoWave][channel.vibratoPos];
   const int32_t delta = (w * depth) >> shift;
   SetPeriod(channel, uint16_t(channel.basePeriod + delta));
 }
 
 }  // namespace
 
-const int8_t* Waveform(uint8_t number) {
-  if (number == kRandomWave) number = uint8_t(WaveRandom(3));
-  switch (number) {
-    case 1:
-      return RampWave;
-    case 2:
-      return FlatWave;
-    default:
-      return SineWave;
-  }
+uint8_t Waveform(uint8_t number) {
+  return number == kRandomWave ? uint8_t(WaveRandom(3)) : number;
 }
 
 void VibratoSetup(ChannelState& channel, uint8_t p) {

@@ -23,3 +23,5 @@ const int8_t FlatWave[kWaveLength] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 };
+
+const int8_t* const Waveforms[3] = {SineWave, RampWave, FlatWave};

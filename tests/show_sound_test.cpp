@@ -88,4 +88,22 @@ TEST(ShowWithSoundTest, SceneChangesLandOnTheirSongPositionsAndTheBarsDance) {
   EXPECT_EQ(pc.test().host().modes.back(), 0x03);
 }
 
+TEST(ShowWithSoundTest, ACardAtAnotherPortGivesASilentShowThatStillRunsAndLeaves) {
+  const std::vector<uint8_t> data = BuiltDataFile();
+  if (data.empty()) GTEST_SKIP() << "no built data file";
+  SoundMachine pc(data);  // the card sits at 240h
+  host::Machine& m = pc.machine();
+  pc.test().host().keys = {'1', '2', '3'};  // the menu says 220h
+  uint64_t mainFrame = 0;
+  pc.test().host().onFrame = [&](const host::Frame& f) {
+    if (pc.test().host().modes.size() == 3 && !mainFrame) mainFrame = f.number;
+    if (mainFrame && f.number == mainFrame + 200) m.SendScanCode(0x01);
+  };
+  EXPECT_EQ(pc.Run([] { ZorvaMain(); }), 0);
+  EXPECT_EQ(SongStalled, 1);  // the song never moved: the show ran on its frame counts
+  EXPECT_EQ(pc.test().host().modes, (std::vector<uint8_t>{0x13, 0x13, 0x13, 0x03}));
+  const auto& audio = pc.audio();
+  EXPECT_TRUE(std::all_of(audio.begin(), audio.end(), [](int16_t v) { return v == 0; }));
+}
+
 }  // namespace

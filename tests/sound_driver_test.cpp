@@ -265,16 +265,13 @@ TEST(GusDriver, SongTicksAtItsTempo) {
   EXPECT_EQ(SongPosition.row, 9);  // rows 0..8 played on ticks 1, 7, ..., 49
 }
 
-TEST(GusDriver, CardElsewhereLeavesTheSongStill) {
-  struct Case {
-    uint16_t port;
-    uint16_t irq;
-  };
-  for (const Case& c : {Case{0x220, 5}, Case{0x240, 7}, Case{0x240, 11}}) {
-    SCOPED_TRACE(c.port);
-    SoundMachine pc(Song());  // the card is at 0x240, IRQ 5
+// The card's port is a jumper: chosen wrong, the card is not there and the song stands still.
+TEST(GusDriver, CardAtAnotherPortLeavesTheSongStill) {
+  for (uint16_t port : {0x220, 0x250}) {
+    SCOPED_TRACE(port);
+    SoundMachine pc(Song());  // the card is at 0x240
     pc.Run([&] {
-      PrepareSound(c.port, c.irq);
+      PrepareSound(port, 5);
       EXPECT_TRUE(SoundStart());  // nothing is detected: the load goes to wherever was chosen
       host::Machine& m = host::Machine::Current();
       m.AdvanceTo(m.Now() + host::kSecond);
@@ -284,6 +281,24 @@ TEST(GusDriver, CardElsewhereLeavesTheSongStill) {
     EXPECT_EQ(SongPosition.order, 0);
   }
 }
+
+// The line is the latch's: the card follows the IRQ the menu chose, as DOSBox's card does. Each
+// line in a test of its own: the player's state starts fresh.
+class GusDriverLine : public testing::TestWithParam<uint16_t> {};
+
+TEST_P(GusDriverLine, SongTicksOnTheLineTheMenuChose) {
+  SoundMachine pc(Song());  // the card's latch holds IRQ 5 at power-on
+  pc.Run([&] {
+    PrepareSound(0x240, GetParam());
+    ASSERT_TRUE(SoundStart());
+    host::Machine& m = host::Machine::Current();
+    m.AdvanceTo(m.Now() + host::kSecond);
+    SoundStop();
+  });
+  EXPECT_EQ(SongPosition.row, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(GusDriver, GusDriverLine, testing::Values(2, 3, 7, 11, 12, 15));
 
 TEST(GusDriver, StopSilencesTheCardAndEndsTheTicks) {
   SoundMachine pc(Song());

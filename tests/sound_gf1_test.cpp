@@ -435,38 +435,36 @@ TEST(Gf1, NewCountTakesEffectAtTheNextReload) {
   EXPECT_EQ(Ticks[2], started + first + 2 * next);
 }
 
-// The card interrupts only on the line it is set up for, only when the latch connects it there
-// and only through an unmasked controller line.
-TEST(Gf1, InterruptNeedsTheLatchedLineUnmasked) {
+// The card interrupts on the line that its IRQ latch selects, through an unmasked controller
+// line; latch code 0 connects none.
+TEST(Gf1, InterruptGoesToTheLatchedLine) {
   struct Case {
-    int cardIrq;
     uint8_t latchCode;
-    bool unmask;
+    int unmask;  // the bus line opened at the controllers (0: none)
     uint8_t vector;
     bool expected;
   };
   const Case cases[] = {
-      {5, 2, true, 0x0D, true},    // as set up
-      {5, 4, true, 0x0F, false},   // latched for IRQ 7: the card's line stays quiet
-      {5, 2, false, 0x0D, false},  // masked at the controller
-      {11, 5, true, 0x73, true},   // on the slave
-      {2, 1, true, 0x0A, true},    // IRQ 2 arrives through the slave's line 1 and the BIOS
+      {2, 5, 0x0D, true},   // IRQ 5
+      {4, 7, 0x0F, true},   // IRQ 7: the latch, not the power-on line, decides
+      {2, 0, 0x0D, false},  // masked at the controller
+      {5, 11, 0x73, true},  // on the slave
+      {1, 0, 0x0A, true},   // IRQ 2 arrives through the slave's line 1 and the BIOS
+      {0, 5, 0x0D, false},  // no line
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cardIrq);
+    SCOPED_TRACE(int(c.latchCode));
     Ticks.clear();
-    SoundMachine pc({}, {.port = kBase, .irq = c.cardIrq});
+    SoundMachine pc({}, {.port = kBase, .irq = 5});
     pc.Run([&] {
       hw::DisableInterrupts();
       StartCard();
       LatchIrq(c.latchCode);
       InstallHandler(c.vector);
-      if (c.unmask && c.cardIrq != 2) {
-        if (c.cardIrq < 8) {
-          hw::Out8(0x21, uint8_t(hw::In8(0x21) & ~(1 << c.cardIrq)));
-        } else {
-          hw::Out8(0xA1, uint8_t(hw::In8(0xA1) & ~(1 << (c.cardIrq - 8))));
-        }
+      if (c.unmask != 0 && c.unmask < 8) {
+        hw::Out8(0x21, uint8_t(hw::In8(0x21) & ~(1 << c.unmask)));
+      } else if (c.unmask >= 8) {
+        hw::Out8(0xA1, uint8_t(hw::In8(0xA1) & ~(1 << (c.unmask - 8))));
       }
       Reg8(0x47, 194);
       Reg8(0x45, 0x08);

@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const Ticks& t) { EXPECT_EQ(Periods(t, 13, 5), V(5, 1711)); }},
         // y from 4 to 15: the waveform of its low two bits.
         ModulationCase{"S35IsTheRamp", Then({At(1, Cmd('S'), 0x35)}), 7,
-                       [](const Ticks& t) { EXPECT_EQ(t[6].channel.vibratoWave, RampWave); }},
+                       [](const Ticks& t) { EXPECT_EQ(t[6].channel.vibratoWave, kRampWave); }},
         ModulationCase{"S46IsTheFlatTremolo", Then({At(1, Cmd('S'), 0x46)}), 7,
-                       [](const Ticks& t) { EXPECT_EQ(t[6].channel.tremoloWave, FlatWave); }},
+                       [](const Ticks& t) { EXPECT_EQ(t[6].channel.tremoloWave, kFlatWave); }},
         ModulationCase{"S3CIsTheSine", Then({At(1, Cmd('S'), 0x31), At(2, Cmd('S'), 0x3C)}), 13,
-                       [](const Ticks& t) { EXPECT_EQ(t[12].channel.vibratoWave, SineWave); }}),
+                       [](const Ticks& t) { EXPECT_EQ(t[12].channel.vibratoWave, kSineWave); }}),
     Name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,9 +216,9 @@ TEST(WaveRandom, FollowsTheSameSequenceOnEveryRun) {
 
 TEST(WaveRandom, RandomWaveformTakesTheNextChoice) {
   // Choices 0, 0, 2: the third S33 picks the flat wave.
-  EXPECT_EQ(Waveform(3), SineWave);
-  EXPECT_EQ(Waveform(3), SineWave);
-  EXPECT_EQ(Waveform(3), FlatWave);
+  EXPECT_EQ(Waveform(3), kSineWave);
+  EXPECT_EQ(Waveform(3), kSineWave);
+  EXPECT_EQ(Waveform(3), kFlatWave);
   EXPECT_EQ(WaveRandom(0), 0);
 }
 

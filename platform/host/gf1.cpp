@@ -66,6 +66,9 @@ constexpr size_t kBatchFrames = 2048;
 
 Gf1::Gf1(const Clock& clock, IrqSink& irq, Gf1Config config)
     : clock_(clock), irq_(irq), config_(config), memory_(gf1::kMemorySize, 0) {
+  irqLatch_ = uint8_t(std::find(std::begin(kLatchLines), std::end(kLatchLines), config.irq) -
+                      std::begin(kLatchLines)) &
+              7;
   epoch_ = nextFrame_ = clock_.Now();
   batch_.reserve(kBatchFrames * 2);
 }
@@ -398,24 +401,35 @@ int Gf1::LatchedIrq() const {
 }
 
 void Gf1::UpdateIrqLine() {
-  // The card drives the line it is set up for, and only when the latch connects it there.
-  const bool high = irqStatus_ != 0 && (reset_ & kRun) && (reset_ & kInterruptsOn) &&
-                    (mixControl_ & kLatchesOn) && LatchedIrq() == config_.irq;
-  if (high == lineHigh_) return;
+  // The card drives the line that its IRQ latch selects; a code of 0 connects none.
+  const int line = LatchedIrq();
+  const bool high = line != 0 && irqStatus_ != 0 && (reset_ & kRun) && (reset_ & kInterruptsOn) &&
+                    (mixControl_ & kLatchesOn);
+  if (line == drivenLine_ && high == lineHigh_) return;
+  if (lineHigh_) irq_.SetIrqLine(drivenLine_, false);
+  drivenLine_ = line;
   lineHigh_ = high;
-  irq_.SetIrqLine(config_.irq, high);
+  if (high) irq_.SetIrqLine(line, true);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Audio
 
+// Frame k falls at epoch + floor(k * voices * 1 s / clock): the frames below this count are due
+// before now. The epoch moves on every half clock of frames, where the grid meets a whole
+// picosecond, so that the sums fit 64 bits but after a long silence on the bus.
+uint64_t Gf1::FramesBefore(Time now) const {
+  const uint64_t elapsed = now - epoch_;
+  const uint64_t unit = uint64_t(activeVoices_) * kSecond;
+  if (elapsed < UINT64_MAX / kVoiceClockHz) return (elapsed * kVoiceClockHz + unit - 1) / unit;
+  using u128 = unsigned __int128;
+  return uint64_t((u128(elapsed) * kVoiceClockHz + unit - 1) / unit);
+}
+
 void Gf1::RenderUntil(Time now) {
   // Most accesses come less than a frame after the last one: nothing is due.
   if (now <= nextFrame_) return;
-  using u128 = unsigned __int128;
-  // Frame k falls at epoch + floor(k * voices * 1 s / clock): every k below this count is due.
-  const u128 unit = u128(activeVoices_) * kSecond;
-  const uint64_t due = uint64_t((u128(now - epoch_) * kVoiceClockHz + unit - 1) / unit);
+  const uint64_t due = FramesBefore(now);
   while (framesDone_ < due) {
     const size_t room = kBatchFrames - batch_.size() / 2;
     const size_t count = size_t(std::min<uint64_t>(due - framesDone_, room));
@@ -425,7 +439,13 @@ void Gf1::RenderUntil(Time now) {
     framesDone_ += count;
     if (batch_.size() >= kBatchFrames * 2) Flush();
   }
-  nextFrame_ = epoch_ + ScaledTime(framesDone_ * uint64_t(activeVoices_), 1, kVoiceClockHz);
+  constexpr uint64_t kRebaseFrames = kVoiceClockHz / 2;
+  while (framesDone_ >= kRebaseFrames) {
+    epoch_ += uint64_t(activeVoices_) * (kSecond / 2);
+    framesDone_ -= kRebaseFrames;
+  }
+  // Below half a clock of frames the product fits 64 bits.
+  nextFrame_ = epoch_ + framesDone_ * uint64_t(activeVoices_) * kSecond / kVoiceClockHz;
 }
 
 void Gf1::Flush() {

@@ -1,7 +1,7 @@
 // The Gravis Ultrasound's GF1 synthesiser as the program sees and hears it: the ports at the
 // card's base (2x0-2xF, 3x0-3x7), 32 voices playing from 1 MB of sample memory, the output at
 // the chip's own rate for the number of active voices, the two timers and the interrupt line
-// chosen through the IRQ latch.
+// that the IRQ latch selects.
 //
 // Audio is rendered lazily: before any access takes effect, every output frame that falls before
 // the current virtual time is computed, so each register change lands on the right sample.
@@ -19,8 +19,10 @@
 namespace host {
 
 struct Gf1Config {
-  uint16_t port = 0x240;  // base port: 0x210 to 0x270
-  int irq = 5;            // the bus line the card is set up for: 2, 3, 5, 7, 11, 12 or 15
+  uint16_t port = 0x240;  // base port, as the card's jumper sets it: 0x210 to 0x270
+  // The line the card's IRQ latch selects at power-on: 2, 3, 5, 7, 11, 12 or 15. As on the real
+  // card, the program chooses the line it actually drives by writing the latch.
+  int irq = 5;
 };
 
 class Gf1 : public PortDevice, public TimedDevice {
@@ -77,6 +79,7 @@ class Gf1 : public PortDevice, public TimedDevice {
   void UpdateIrqLine();
   int LatchedIrq() const;
   void Mix(int16_t* out, size_t count);
+  uint64_t FramesBefore(Time now) const;
 
   const Clock& clock_;
   IrqSink& irq_;
@@ -97,7 +100,7 @@ class Gf1 : public PortDevice, public TimedDevice {
 
   // Board latches.
   uint8_t mixControl_ = 0x0B;  // line in and out off, latches enabled
-  uint8_t irqLatch_ = 0;
+  uint8_t irqLatch_ = 0;       // bits 2-0: the line's code (0 = none, 1 = IRQ 2, 2 = IRQ 5, ...)
   uint8_t dmaLatch_ = 0;
   uint8_t adlibSelect_ = 0;
 
@@ -109,6 +112,7 @@ class Gf1 : public PortDevice, public TimedDevice {
   uint8_t adlibStatus_ = 0;   // 2x8: bit 7 any, bit 6 timer 1, bit 5 timer 2 expired
   uint8_t irqStatus_ = 0;     // 2x6: bit 2 timer 1, bit 3 timer 2
   bool lineHigh_ = false;
+  int drivenLine_ = 0;
 
   // Output frames: frame k of the current run falls at epoch + k * voices / clock.
   Time epoch_ = 0;

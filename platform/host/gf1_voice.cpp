@@ -18,7 +18,7 @@ int32_t Word(const uint8_t* memory, uint32_t word) {
 
 }  // namespace
 
-int32_t Voice::Sample(const uint8_t* memory) const {
+inline int32_t Voice::Sample(const uint8_t* memory) const {
   const uint32_t address = position >> kFractionBits;
   const int32_t fraction = int32_t(position & kFractionMask);
   int32_t here, next;
@@ -32,7 +32,7 @@ int32_t Voice::Sample(const uint8_t* memory) const {
   return here * (1 << kFractionBits) + (next - here) * fraction;
 }
 
-void Voice::Advance() {
+inline void Voice::Advance() {
   if (!running()) return;
   const int64_t step = frequency >> 1;
   const int64_t first = start;
@@ -83,7 +83,13 @@ void Voice::Mix(const uint8_t* memory, int32_t gain, PanGains pan, int64_t* left
     const int64_t level = (int64_t(Sample(memory)) * gain) >> kGainShift;
     left[i] += level * pan.left;
     right[i] += level * pan.right;
-    Advance();
+    // Forward and short of the end, as nearly every frame is: one addition.
+    const uint32_t next = position + (frequency >> 1);
+    if (!(control & kBackward) && next < end) {
+      position = next;
+    } else {
+      Advance();
+    }
   }
   // Stopped: the sample it stands on, the same in every frame.
   const int64_t level = (int64_t(Sample(memory)) * gain) >> kGainShift;

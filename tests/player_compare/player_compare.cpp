@@ -109,8 +109,7 @@ int CompareNotes(const SongTrace& ours, const SongTrace& theirs) {
           std::snprintf(text, sizeof text,
                         "    order %d row %d tick %zu of the row, channel %d: ours %s, %s %s",
                         a[i].order, a[i].row, k, c,
-                        x.started[c] ? Note(x.notes[c]).c_str() : "no start",
-                        theirs.player.c_str(),
+                        x.started[c] ? Note(x.notes[c]).c_str() : "no start", theirs.player.c_str(),
                         y.started[c] ? Note(y.notes[c]).c_str() : "no start");
           shown.push_back(text);
         }

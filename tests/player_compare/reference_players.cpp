@@ -81,8 +81,7 @@ SongTrace TraceXmp(const std::vector<char>& song, double seconds) {
       position[c] = ch.position;
       constexpr int kOffset = 0x09;  // libxmp numbers the effects as ProTracker does
       const bool hasNote = ch.event.note > 0 && ch.event.note < XMP_KEY_OFF;
-      const bool atStart =
-          ch.position == 0 || (ch.event.fxt == kOffset && ch.position % 256 == 0);
+      const bool atStart = ch.position == 0 || (ch.event.fxt == kOffset && ch.position % 256 == 0);
       const bool rowNote = tick.rowStart && (hasNote || ch.event.ins > 0) && atStart;
       const bool laterNote = !tick.rowStart && MayStartLater(ch.event) && atStart && before != 0;
       if (rowNote || laterNote) {
