@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     const size_t size = Le32(&bytes[at + 4]);
     const size_t body = at + 8;
     if (id == 0x20746D66 && body + 16 <= bytes.size()) bits = Le16(&bytes[body + 14]);  // "fmt "
-    if (id == 0x61746164) {                                                            // "data"
+    if (id == 0x61746164) {                                                             // "data"
       if (bits != 16) {
         std::fprintf(stderr, "wav_peak: %s is not 16-bit PCM\n", argv[1]);
         return 2;
