@@ -1,10 +1,16 @@
-// zorva: the show on the emulated PC, in a window with the terminal as its text screen.
+// zorva: the show on the emulated PC, in a window with the terminal (or the window itself) as its
+// text screen, or headless, or recorded into a video.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/audio_pump.h"
+#include "app/console_font.h"
+#include "app/data_location.h"
 #include "app/options.h"
+#include "app/recorder.h"
 #include "app/show_host.h"
 #include "app/terminal.h"
 #include "control/entry.h"
@@ -21,52 +27,94 @@ void RunProgram() {
   ZorvaMain();
 }
 
+app::TextScreen ChooseTextScreen(const app::Options& options) {
+  if (options.headless) return app::TextScreen::kNone;
+  if (options.textWindow || !isatty(STDIN_FILENO)) return app::TextScreen::kWindow;
+  return app::TextScreen::kTerminal;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  const auto options = app::ParseOptions(args, &error);
-  if (!options) {
+  auto parsed = app::ParseOptions(args, &error);
+  if (!parsed) {
     std::fprintf(stderr, "zorva: %s\n", error.c_str());
     return kBadOptionsExit;
   }
-  if (options->help) {
+  app::Options& options = *parsed;
+  if (options.help) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
   }
-  if (options->version) {
+  if (options.version) {
     std::puts("zorva " ZORVA_VERSION);
     return 0;
   }
   app::InstallStopSignals();
 
-  host::MachineConfig config;
-  config.dosDirectory = options->dosDirectory;
-  config.commandTail = options->commandTail;
-  config.freeParagraphsAfterShrink = options->freeParagraphs;
-  config.timeLimit = options->timeLimit;
+  const app::TextScreen textScreen = ChooseTextScreen(options);
+  // A recording shows the menu being answered: its answers are typed on the emulated keyboard
+  // at their times. (In the window they are typed at once, when the window has opened.)
+  if (options.recordPath && !options.menuKeys.empty()) {
+    const auto keys = app::TypedKeys(options.menuKeys);
+    options.codes.insert(options.codes.end(), keys.begin(), keys.end());
+    options.menuKeys.clear();
+  }
 
-  app::ShowHost show(*options);
+  host::MachineConfig config;
+  config.dosDirectory = options.dosDirectory;
+  if (!options.dosDirectoryGiven) {
+    if (const auto found = app::FindDataFolder(app::ProgramPath())) config.dosDirectory = *found;
+  }
+  config.commandTail = options.commandTail;
+  config.freeParagraphsAfterShrink = options.freeParagraphs;
+  config.timeLimit = options.timeLimit;
+  config.textFont = app::BuiltInTextFont();
+
+  std::unique_ptr<app::Recorder> recorder;
+  if (options.recordPath) {
+    app::RecordSettings settings;
+    settings.path = *options.recordPath;
+    settings.width = options.videoWidth;
+    settings.height = options.videoHeight;
+    settings.withSound = options.gus;
+    host::Time last = 0;
+    for (const auto& c : options.codes) last = std::max(last, c.time);
+    // After the last key (Esc) the fade, the end picture and its fade: some five seconds.
+    settings.expectedLength = std::min(options.timeLimit, last + 5 * host::kSecond);
+    recorder = app::Recorder::Create(settings, &error);
+    if (!recorder) {
+      std::fprintf(stderr, "zorva: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  app::ShowHost show(options, textScreen);
   host::Machine machine(config, show);
-  show.Attach(&machine);
-  app::KeyScript keys(options->codes, machine.keyboard());
+  app::KeyScript keys(options.codes, machine.keyboard());
+  app::KeyboardFeed typing(machine.keyboard(), machine.clock());
+  show.Attach(&machine, &keys, &typing);
+  show.SetRecorder(recorder.get());
   machine.AttachTimed(&keys);
+  machine.AttachTimed(&typing);
 
   std::unique_ptr<host::Gf1> card;
   std::unique_ptr<app::AudioPump> audio;
-  if (options->gus) {
-    card = host::AttachGf1(machine, {options->gusPort, options->gusIrq});
+  if (options.gus) {
+    card = host::AttachGf1(machine, {options.gusPort, options.gusIrq});
     std::unique_ptr<app::WavWriter> wav;
-    if (options->wavPath) {
-      wav = app::WavWriter::Create(*options->wavPath, &error);
+    const auto wavPath = recorder ? std::optional(recorder->audioPath()) : options.wavPath;
+    if (wavPath) {
+      wav = app::WavWriter::Create(*wavPath, &error);
       if (!wav) {
         std::fprintf(stderr, "zorva: %s\n", error.c_str());
-        return kBadOptionsExit;
+        return recorder ? 1 : kBadOptionsExit;
       }
     }
     std::unique_ptr<app::AudioDevice> device;
-    if (!options->headless) {
+    if (!options.headless) {
       device = app::AudioDevice::Open(&error);
       if (!device) std::fprintf(stderr, "zorva: no sound: %s\n", error.c_str());
     }
@@ -75,19 +123,42 @@ int main(int argc, char** argv) {
   }
 
   const int code = machine.Run(&RunProgram);
+  // Started from a launcher, a program that stops early (no data file) leaves its message on
+  // the text screen; the window keeps it until a key, as a DOS prompt would.
+  if (textScreen == app::TextScreen::kWindow && machine.stopReason() == host::StopReason::kExited &&
+      code != 0) {
+    show.HoldTextScreen(machine.vga().Scanout());
+  }
+  bool written = true;
   if (audio && !audio->Finish(machine.Now())) {
-    std::fprintf(stderr, "zorva: could not write %s\n", options->wavPath->c_str());
+    std::fprintf(stderr, "zorva: could not write the sound\n");
+    written = false;
   }
   if (audio && audio->device() && audio->device()->underruns() > 0) {
     std::fprintf(stderr, "zorva: the sound ran dry %llu times\n",
                  (unsigned long long)audio->device()->underruns());
   }
+  if (recorder) {
+    if (!recorder->Finish(machine.Now(), &error)) {
+      std::fprintf(stderr, "zorva: %s\n", error.c_str());
+      written = false;
+    } else {
+      std::fprintf(stderr, "zorva: recorded %llu frames into %s\n",
+                   (unsigned long long)recorder->framesWritten(), options.recordPath->c_str());
+    }
+  }
   switch (machine.stopReason()) {
     case host::StopReason::kExited:
-      return code;
+      return written ? code : 1;
     case host::StopReason::kHostStop:
+      if (!written || machine.stopMessage().starts_with("cannot")) {
+        std::fprintf(stderr, "zorva: stopped: %s\n", machine.stopMessage().c_str());
+        return 1;
+      }
       return app::StopSignalled() ? 128 + app::StopSignalNumber() : 0;
     case host::StopReason::kTimeLimit:
+      // A recording asked to stop at a time is complete there.
+      if (recorder && options.timeLimitGiven) return written ? 0 : 1;
       std::fprintf(stderr, "zorva: stopped: %s\n", machine.stopMessage().c_str());
       return kTimeLimitExit;
     case host::StopReason::kHang:

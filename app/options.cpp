@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/scancodes.h"
+#include "platform/host/keyboard.h"
 
 namespace app {
 
@@ -12,7 +13,6 @@ namespace {
 // One frame of the 400-line modes: 800 x 449 dots of the 25.175 MHz clock.
 constexpr uint64_t kFrameDots = 800 * 449;
 constexpr uint64_t kDotClock = 25175000;
-constexpr host::Time kKeyHold = 100 * host::kMillisecond;
 
 std::optional<uint64_t> ParseUnsigned(const std::string& text) {
   uint64_t value = 0;
@@ -47,6 +47,19 @@ bool ParseFrameRanges(const std::string& text, Options* options) {
 }
 
 }  // namespace
+
+std::vector<ScheduledCode> TypedKeys(const std::string& keys) {
+  std::vector<ScheduledCode> codes;
+  host::Time at = kTypedMenuStart;
+  for (const char c : keys) {
+    if (const uint8_t make = host::KeyboardController::MakeCodeFor(uint8_t(c))) {
+      codes.push_back({at, make});
+      codes.push_back({at + kKeyHold, uint8_t(make | 0x80)});
+    }
+    at += kTypedMenuStep;
+  }
+  return codes;
+}
 
 std::optional<host::Time> ParseWhen(const std::string& text) {
   auto number = [&](size_t suffix) -> std::optional<double> {
@@ -102,9 +115,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!flag(&options.fullscreen)) return bad("takes no value");
     } else if (name == "integer-scale") {
       if (!flag(&options.integerScaling)) return bad("takes no value");
+    } else if (name == "text-window") {
+      if (!flag(&options.textWindow)) return bad("takes no value");
     } else if (name == "dir") {
       if (value.empty()) return bad("needs a directory");
       options.dosDirectory = value;
+      options.dosDirectoryGiven = true;
+    } else if (name == "record") {
+      if (value.empty()) return bad("needs a file name (show.mp4, show.mkv) or a folder");
+      options.recordPath = value;
+    } else if (name == "video-size") {
+      const size_t x = value.find('x');
+      const auto w = x == std::string::npos ? std::nullopt : ParseUnsigned(value.substr(0, x));
+      const auto h = x == std::string::npos ? std::nullopt : ParseUnsigned(value.substr(x + 1));
+      if (!w || !h || *w < 16 || *h < 16 || *w > 7680 || *h > 4320 || (*w & 1) || (*h & 1)) {
+        return bad("needs WIDTHxHEIGHT, even, from 16x16 to 7680x4320 (for example 960x720)");
+      }
+      options.videoWidth = int(*w);
+      options.videoHeight = int(*h);
     } else if (name == "menu") {
       if (!hasValue) return bad("needs the keys to answer with, for example --menu=2");
       options.menuKeys += value;
@@ -114,6 +142,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const auto when = ParseWhen(value.substr(0, colon));
       if (!when) return bad("bad time '" + value.substr(0, colon) + "' (use 12s, 500ms or 300f)");
       const std::string what = value.substr(colon + 1);
+      options.keysGiven = true;
       if (name == "scan") {
         const auto code = ParseUnsigned(what);
         if (!code || *code > 0xFF) return bad("bad scan code '" + what + "'");
@@ -139,6 +168,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       const auto when = ParseWhen(value);
       if (!when) return bad("bad time '" + value + "' (use 90s, 500ms or 3000f)");
       options.timeLimit = *when;
+      options.timeLimitGiven = true;
     } else if (name == "gus-port") {
       const auto v = ParseUnsigned(value);
       if (!v || *v < 0x210 || *v > 0x270 || (*v & 15)) {
@@ -167,41 +197,78 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     *error = "option --wav: there is no card to record with --no-gus";
     return std::nullopt;
   }
+  if (options.recordPath && options.wavPath) {
+    *error = "option --wav: --record writes the sound itself";
+    return std::nullopt;
+  }
+  if (options.recordPath && options.textWindow) {
+    *error = "option --text-window: --record runs without a window";
+    return std::nullopt;
+  }
+  if (options.recordPath) {
+    options.headless = true;
+    if (options.menuKeys.empty() && !options.keysGiven) options.menuKeys = kRecordMenuKeys;
+    if (!options.keysGiven) {
+      options.codes.push_back({kRecordEscape, 0x01});
+      options.codes.push_back({kRecordEscape + kKeyHold, 0x81});
+    }
+    if (!options.timeLimitGiven) options.timeLimit = kRecordTimeLimit;
+  }
   return options;
 }
 
 std::string UsageText() {
   return "Usage: zorva [OPTION]... [SWITCH]...\n"
-         "Runs ZORVA, The Velmora Party 96 invitation, on an emulated PC.\n"
+         "Runs ZORVA, the invitation to The Velmora Party 96, on an emulated PC with a VGA and\n"
+         "a Gravis Ultrasound: in a window, headless, or recorded into a video.\n"
          "\n"
-         "DOS switches (passed to the program as on its command line):\n"
+         "DOS switches (given to the program on its command line, as DOS would):\n"
          "  -3D                 no 3D bars\n"
          "  -S                  no starfield\n"
          "  -?                  the program's own usage text\n"
          "\n"
-         "Options:\n"
-         "  --headless          no window and no waiting: run as fast as the machine allows\n"
+         "Window and text screen:\n"
          "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
-         "  --integer-scale     whole-number scaling instead of a 4:3 picture\n"
-         "  --dir=DIR           the DOS current directory, where zorva.dat is read\n"
+         "  --integer-scale     whole multiples of the VGA's pixels instead of a 4:3 picture\n"
+         "  --text-window       the text screen in the window, even when there is a terminal\n"
+         "                      (the default without one, as from a desktop launcher)\n"
+         "  In the window: Esc ends the show, any other key turns the page, F12 saves a\n"
+         "  screenshot (zorva-NNNNNN.png in the current directory).\n"
+         "\n"
+         "Recording:\n"
+         "  --record=FILE       run headless, as fast as the machine allows, and write the show\n"
+         "                      with its sound: FILE.mp4 (H.264, AAC), FILE.mkv (FFV1, FLAC) or\n"
+         "                      a folder of PNG frames with sound.wav. Without --menu, --key or\n"
+         "                      --scan the menu is answered 1, 4, 3 (the card at 240h, IRQ 5)\n"
+         "                      and Esc comes at 167s: the whole show to its end picture.\n"
+         "  --video-size=WxH    the recording's frame size (default 960x720, 4:3)\n"
+         "\n"
+         "Input and run:\n"
          "  --menu=KEYS         answer the sound menu with KEYS (2 = no sound; 143 = card at\n"
-         "                      port 240h, IRQ 5) before asking the terminal\n"
-         "  --key=WHEN:KEY      press KEY (esc, space, a, f1, ...) at virtual time WHEN\n"
+         "                      port 240h, IRQ 5)\n"
+         "  --key=WHEN:KEY      press KEY (esc, space, enter, a, 1, f1, ...) at virtual time WHEN\n"
          "  --scan=WHEN:CODE    send a raw scan code (0x81 = Esc released) at WHEN\n"
-         "  --frames-dir=DIR    write frames as PNG files into DIR\n"
-         "  --frames=LIST       which frames to write: all, or a list like 0,100,200-300\n"
-         "  --free-memory=N     leave N free paragraphs once the program has shrunk its block\n"
          "  --time-limit=WHEN   stop when the virtual clock reaches WHEN\n"
+         "  --headless          no window, no sound device, no waiting\n"
+         "  --dir=DIR           the DOS current directory, where zorva.dat is read (default:\n"
+         "                      the current directory, else the installed data file)\n"
+         "  --frames-dir=DIR    write every retrace's frame as a PNG file into DIR\n"
+         "  --frames=LIST       which frames: all, or a list like 0,100,200-300\n"
+         "  --free-memory=N     leave N free paragraphs once the program has shrunk its block\n"
+         "\n"
+         "Sound card:\n"
          "  --gus-port=PORT     the Gravis Ultrasound's base port (0x210-0x270, default 0x240)\n"
-         "  --gus-irq=IRQ       its IRQ latch at power-on (2, 3, 5, 7, 11, 12, 15; default 5); "
-         "the\n"
-         "                      program picks the line it uses, as on the real card\n"
+         "  --gus-irq=IRQ       its IRQ latch at power-on (2, 3, 5, 7, 11, 12, 15; default 5);\n"
+         "                      the program picks the line it uses, as on the real card\n"
          "  --no-gus            no sound card in the machine\n"
          "  --wav=FILE          write the card's output to FILE (16-bit stereo, 44,100 Hz)\n"
-         "  --help, --version\n"
+         "\n"
+         "  --help              this text\n"
+         "  --version           the version\n"
          "\n"
          "WHEN is 12.5s, 500ms or 300f (frames of the 70 Hz display since power-on).\n"
-         "F12 saves a screenshot.\n";
+         "Exit status: the DOS program's (0 after the show), 2 for a bad option, 124 when the\n"
+         "time limit stopped the show, 1 for other failures.\n";
 }
 
 }  // namespace app

@@ -24,7 +24,10 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;
   bool integerScaling = false;
+  // The text screen in the window instead of the terminal (the default without a terminal).
+  bool textWindow = false;
   std::filesystem::path dosDirectory = ".";
+  bool dosDirectoryGiven = false;
   std::string commandTail;
   std::string menuKeys;  // answers to the BIOS key wait, before the terminal
   std::vector<ScheduledCode> codes;
@@ -37,7 +40,27 @@ struct Options {
   uint16_t gusPort = 0x240;
   int gusIrq = 5;
   std::optional<std::filesystem::path> wavPath;  // the card's output as a WAV file
+  // The recorder: a video file (or a folder of frames) of the whole run, headless.
+  std::optional<std::filesystem::path> recordPath;
+  int videoWidth = 960;
+  int videoHeight = 720;
+  bool timeLimitGiven = false;
+  bool keysGiven = false;  // --key or --scan
 };
+
+// The recorder's script when the command line gives none: the card at port 240h, IRQ 5 typed into
+// the menu, Esc once the song's main section has played through (its last order ends some 172 s
+// into such a run, and Esc to the end picture's fade takes some 4.5 s).
+constexpr const char* kRecordMenuKeys = "143";
+constexpr host::Time kRecordEscape = 167 * host::kSecond;
+constexpr host::Time kRecordTimeLimit = 600 * host::kSecond;
+// Menu answers typed on the emulated keyboard: the first at this time, the rest this far apart.
+constexpr host::Time kTypedMenuStart = 1 * host::kSecond;
+constexpr host::Time kTypedMenuStep = 600 * host::kMillisecond;
+constexpr host::Time kKeyHold = 100 * host::kMillisecond;
+
+// The menu answers as key presses on the emulated keyboard, from kTypedMenuStart on.
+std::vector<ScheduledCode> TypedKeys(const std::string& keys);
 
 // Parses argv; on a bad option returns nothing and sets error to a one-line message.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);

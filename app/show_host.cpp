@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/png_writer.h"
+#include "platform/host/bios.h"
 
 namespace app {
 
@@ -12,6 +13,9 @@ KeyScript::KeyScript(std::vector<ScheduledCode> codes, host::KeyboardController&
     : codes_(std::move(codes)), keyboard_(keyboard) {
   std::stable_sort(codes_.begin(), codes_.end(),
                    [](const auto& a, const auto& b) { return a.time < b.time; });
+  for (size_t i = 1; i < codes_.size(); ++i) {
+    codes_[i].time = std::max(codes_[i].time, codes_[i - 1].time + kCodeGap);
+  }
 }
 
 host::Time KeyScript::NextEvent() const {
@@ -22,8 +26,10 @@ void KeyScript::RunUntil(host::Time now) {
   while (next_ < codes_.size() && codes_[next_].time <= now) keyboard_.Send(codes_[next_++].code);
 }
 
-ShowHost::ShowHost(const Options& options)
-    : options_(options), menuKeys_(options.menuKeys.begin(), options.menuKeys.end()) {
+ShowHost::ShowHost(const Options& options, TextScreen textScreen)
+    : options_(options),
+      textScreen_(textScreen),
+      menuKeys_(options.menuKeys.begin(), options.menuKeys.end()) {
   if (!options_.headless) {
     window_ = std::make_unique<Window>(
         WindowOptions{options_.fullscreen, options_.integerScaling, "ZORVA"});
@@ -33,7 +39,29 @@ ShowHost::ShowHost(const Options& options)
 ShowHost::~ShowHost() = default;
 
 void ShowHost::ConsoleOutput(std::string_view bytes) {
+  // Standard output carries the program's text whatever shows the text screen: scripts and
+  // logs read it.
   terminal_.Write(bytes);
+}
+
+bool ShowHost::WindowReady() {
+  if (!window_ || windowFailed_) return false;
+  if (!window_->isOpen() && !window_->Open()) windowFailed_ = true;
+  return window_->isOpen();
+}
+
+host::KeyInput ShowHost::keyInput() {
+  if (recorder_) return host::KeyInput::kKeyboard;
+  // Without a window to type in, the window's text screen falls back on the terminal.
+  if (textScreen_ != TextScreen::kWindow || !WindowReady()) return host::KeyInput::kDirect;
+  // The command line's answers, typed on the keyboard ahead of any key from the window.
+  for (; !menuKeys_.empty() && feed_; menuKeys_.pop_front()) {
+    if (const uint8_t make = host::KeyboardController::MakeCodeFor(menuKeys_.front())) {
+      feed_->Push(make);
+      feed_->Push(uint8_t(make | 0x80));
+    }
+  }
+  return host::KeyInput::kKeyboard;
 }
 
 std::optional<uint8_t> ShowHost::WaitKey() {
@@ -48,7 +76,7 @@ std::optional<uint8_t> ShowHost::WaitKey() {
 }
 
 void ShowHost::OnVideoMode(uint8_t mode) {
-  if (mode == 0x13 && window_) window_->Open();
+  if (mode == 0x13) showsGraphics_ = true;
 }
 
 bool ShowHost::WantFrame(uint64_t number) const {
@@ -58,16 +86,23 @@ bool ShowHost::WantFrame(uint64_t number) const {
 }
 
 void ShowHost::SaveScreenshot(const host::Frame& frame) {
+  // The picture as the monitor shows it: 4:3, crisp, large enough for every pixel of the mode.
   char name[64];
-  std::snprintf(name, sizeof name, "zorva-shot-%06llu.png", (unsigned long long)frame.number);
-  if (WritePng(name, frame.width, frame.height, frame.ToRgb())) {
+  std::snprintf(name, sizeof name, "zorva-%06llu.png", (unsigned long long)frame.number);
+  FrameScaler scaler(kScreenshotWidth, kScreenshotHeight);
+  scaler.Scale(frame);
+  if (WritePng(name, kScreenshotWidth, kScreenshotHeight, scaler.rgb())) {
     std::fprintf(stderr, "zorva: saved %s\n", name);
+  } else {
+    std::fprintf(stderr, "zorva: could not save %s\n", name);
   }
-  ++screenshots_;
 }
 
 void ShowHost::OnFrame(const host::Frame& frame) {
   ++framesSeen_;
+  if (recorder_ && !recorder_->OnFrame(frame)) {
+    machine_->RequestStop(host::StopReason::kHostStop, "cannot write the recording");
+  }
   if (options_.framesDirectory && WantFrame(frame.number)) {
     char name[64];
     std::snprintf(name, sizeof name, "frame-%06llu.png", (unsigned long long)frame.number);
@@ -75,14 +110,41 @@ void ShowHost::OnFrame(const host::Frame& frame) {
       machine_->RequestStop(host::StopReason::kHostStop, "cannot write frames");
     }
   }
-  if (window_ && window_->isOpen()) {
+  const bool windowShows = textScreen_ == TextScreen::kWindow || showsGraphics_;
+  if (windowShows && WindowReady()) {
     window_->Present(frame);
-    const auto events = window_->Poll([this](uint8_t code) { machine_->SendScanCode(code); });
+    const auto events = window_->Poll([this](uint8_t code) {
+      if (feed_) {
+        feed_->Push(code);
+      } else {
+        machine_->SendScanCode(code);
+      }
+    });
     if (events.screenshot) SaveScreenshot(frame);
     if (events.closed) machine_->RequestStop(host::StopReason::kHostStop, "window closed");
   }
+  // Headless, with the BIOS waiting for a key that no script will type: nothing can go on.
+  if (options_.headless && keys_ && keys_->done() && machine_->bios().waitingForKey()) {
+    machine_->RequestStop(host::StopReason::kInputEnded, "no more keys");
+  }
   if (StopSignalled()) machine_->RequestStop(host::StopReason::kHostStop, "signal");
   if (!options_.headless) Pace(frame.time);
+}
+
+void ShowHost::HoldTextScreen(const host::Frame& screen) {
+  if (textScreen_ != TextScreen::kWindow || !WindowReady()) return;
+  window_->Present(screen);
+  bool done = false;
+  while (!done && !StopSignalled()) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 200)) continue;
+    if (e.type == SDL_QUIT ||
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
+        (e.type == SDL_KEYDOWN && !e.key.repeat)) {
+      done = true;
+    }
+    if (e.type == SDL_WINDOWEVENT) window_->Refresh();
+  }
 }
 
 void ShowHost::Pace(host::Time virtualTime) {

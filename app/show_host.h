@@ -1,5 +1,5 @@
-// The front end around the emulated PC: the terminal as text screen, the window, frames written
-// as PNG files, scripted keys and real-time pacing.
+// The front end around the emulated PC: the terminal or the window as text screen, the window,
+// the recorder, frames written as PNG files, scripted keys and real-time pacing.
 #pragma once
 
 #include <chrono>
@@ -7,19 +7,26 @@
 #include <memory>
 #include <string>
 
+#include "app/keyboard_feed.h"
 #include "app/options.h"
+#include "app/recorder.h"
 #include "app/terminal.h"
 #include "app/window.h"
 #include "platform/host/machine.h"
 
 namespace app {
 
-// Sends scheduled scan codes to the keyboard at their virtual times.
+// Sends scheduled scan codes to the keyboard at their virtual times. The keyboard sends one code
+// at a time: codes due at the same moment go a millisecond apart, in the order given.
 class KeyScript : public host::TimedDevice {
  public:
+  static constexpr host::Time kCodeGap = host::kMillisecond;
+
   KeyScript(std::vector<ScheduledCode> codes, host::KeyboardController& keyboard);
   host::Time NextEvent() const override;
   void RunUntil(host::Time now) override;
+  bool done() const { return next_ >= codes_.size(); }
+  host::Time lastTime() const { return codes_.empty() ? 0 : codes_.back().time; }
 
  private:
   std::vector<ScheduledCode> codes_;
@@ -27,32 +34,58 @@ class KeyScript : public host::TimedDevice {
   host::KeyboardController& keyboard_;
 };
 
+// Where the program's text screen shows.
+enum class TextScreen {
+  kTerminal,  // DOS output on standard output, the BIOS key wait reads the terminal
+  kWindow,    // a real text mode in the window, its keys typed on the emulated keyboard
+  kNone,      // headless: no keys but the scripted ones
+};
+
 class ShowHost : public host::MachineHost {
  public:
-  explicit ShowHost(const Options& options);
+  static constexpr int kScreenshotWidth = 1280;
+  static constexpr int kScreenshotHeight = 960;
+
+  ShowHost(const Options& options, TextScreen textScreen);
   ~ShowHost() override;
 
-  void Attach(host::Machine* machine) { machine_ = machine; }
+  void Attach(host::Machine* machine, const KeyScript* keys, KeyboardFeed* feed) {
+    machine_ = machine;
+    keys_ = keys;
+    feed_ = feed;
+  }
+  void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
 
   void ConsoleOutput(std::string_view bytes) override;
+  host::KeyInput keyInput() override;
   std::optional<uint8_t> WaitKey() override;
   void OnFrame(const host::Frame& frame) override;
   void OnVideoMode(uint8_t mode) override;
 
   uint64_t framesSeen() const { return framesSeen_; }
+  // With the text screen in the window: keeps the last text screen on show (a message the
+  // program ended with) until a key is pressed or the window is closed.
+  void HoldTextScreen(const host::Frame& screen);
+  Window* window() { return window_.get(); }
 
  private:
   bool WantFrame(uint64_t number) const;
   void Pace(host::Time virtualTime);
   void SaveScreenshot(const host::Frame& frame);
+  bool WindowReady();
 
   const Options& options_;
+  TextScreen textScreen_;
   host::Machine* machine_ = nullptr;
+  const KeyScript* keys_ = nullptr;
+  KeyboardFeed* feed_ = nullptr;
+  Recorder* recorder_ = nullptr;
   Terminal terminal_;
   std::deque<uint8_t> menuKeys_;
   std::unique_ptr<Window> window_;
+  bool windowFailed_ = false;
+  bool showsGraphics_ = false;  // with the terminal as text screen, the window opens at mode 13h
   uint64_t framesSeen_ = 0;
-  uint64_t screenshots_ = 0;
   bool anchored_ = false;
   std::chrono::steady_clock::time_point wallAnchor_;
   host::Time virtualAnchor_ = 0;

@@ -1,8 +1,9 @@
 #include "app/window.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/scancodes.h"
 
@@ -11,7 +12,62 @@ namespace app {
 namespace {
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
+// A GL renderer whose GL is a software rasteriser.
+bool RastersOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, software)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+KeyAction TranslateKey(const SDL_KeyboardEvent& e) {
+  KeyAction action;
+  const SDL_Scancode key = e.keysym.scancode;
+  const bool down = e.type == SDL_KEYDOWN;
+  const bool fullscreenKey =
+      key == SDL_SCANCODE_F11 ||
+      ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (e.keysym.mod & KMOD_ALT));
+  if (fullscreenKey || key == SDL_SCANCODE_F12) {
+    if (down && !e.repeat) {
+      action.kind = fullscreenKey ? KeyAction::kToggleFullscreen : KeyAction::kScreenshot;
+    }
+    return action;
+  }
+  // Num Lock stays on in the emulated BIOS, whatever the host's: the keypad's digits type
+  // digits, as the sound menu expects, and the two machines' Num Lock states never disagree.
+  if (key == SDL_SCANCODE_NUMLOCKCLEAR) return action;
+  const auto code = ToScanCode(key);
+  if (!code) return action;
+  action.kind = KeyAction::kScanCodes;
+  if (code->extended) action.codes[action.count++] = 0xE0;
+  action.codes[action.count++] = down ? code->code : uint8_t(code->code | 0x80);
+  return action;
+}
+
+SDL_Rect PictureRect(int outW, int outH, int frameW, int frameH, bool integerScaling) {
+  if (frameW <= 0 || frameH <= 0) return {0, 0, outW, outH};
+  if (integerScaling) {
+    const int k = std::max(1, std::min(outW / frameW, outH / frameH));
+    return {(outW - frameW * k) / 2, (outH - frameH * k) / 2, frameW * k, frameH * k};
+  }
+  int w = outW, h = outW * 3 / 4;
+  if (h > outH) {
+    h = outH;
+    w = outH * 4 / 3;
+  }
+  return {(outW - w) / 2, (outH - h) / 2, w, h};
+}
 
 Window::Window(WindowOptions options) : options_(std::move(options)) {}
 
@@ -25,6 +81,17 @@ bool Window::Open() {
     std::fprintf(stderr, "zorva: no window: %s\n", SDL_GetError());
     return false;
   }
+  // Without a display SDL falls back on a window that nobody sees: its offscreen one is taken
+  // only when asked for by name (it takes events, for tests); its dummy one never (no events,
+  // so no key would ever come from it).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
+  const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+  if (dummy || (offscreen && !std::getenv("SDL_VIDEODRIVER"))) {
+    std::fprintf(stderr, "zorva: no window: no display\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -34,13 +101,23 @@ bool Window::Open() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  // SDL's own software renderer draws straight into the window's shared memory; a GL that
+  // rasterises on the processor (llvmpipe, as on a machine without a GPU) only adds work. The
+  // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still have the last word.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && RastersOnTheProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::fprintf(stderr, "zorva: no renderer: %s\n", SDL_GetError());
     Close();
     return false;
   }
+  if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -48,34 +125,35 @@ bool Window::Open() {
 }
 
 void Window::Close() {
-  if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+  if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  scaledTexture_ = frameTexture_ = nullptr;
+  picture_ = nullptr;
+  scaler_.reset();
   renderer_ = nullptr;
   window_ = nullptr;
   haveFrame_ = false;
 }
 
-void Window::Present(const host::Frame& frame) {
-  if (!window_ || frame.width <= 0 || frame.height <= 0) return;
-  if (!frameTexture_ || frame.width != frameWidth_ || frame.height != frameHeight_) {
-    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
-    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                      frame.width, frame.height);
-    if (!frameTexture_) return;
-    SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
-    frameWidth_ = frame.width;
-    frameHeight_ = frame.height;
+bool Window::Present(const host::Frame& frame) {
+  if (!window_ || frame.width <= 0 || frame.height <= 0 ||
+      frame.pixels.size() < size_t(frame.width) * frame.height) {
+    return false;
   }
-  const std::vector<uint8_t> rgb = frame.ToRgb();
-  SDL_UpdateTexture(frameTexture_, nullptr, rgb.data(), frame.width * 3);
+  if (haveFrame_ && frame.width == shown_.width && frame.height == shown_.height &&
+      frame.dac == shown_.dac && frame.pixels == shown_.pixels) {
+    return false;
+  }
+  shown_.width = frame.width;
+  shown_.height = frame.height;
+  shown_.pixels = frame.pixels;
+  shown_.dac = frame.dac;
   haveFrame_ = true;
   Redraw();
+  return true;
 }
 
 void Window::Redraw() {
@@ -83,51 +161,39 @@ void Window::Redraw() {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   if (outW <= 0 || outH <= 0) return;
-  // The picture's rectangle: 4:3 (a VGA monitor's shape), or whole multiples of the frame.
-  SDL_Rect dst;
-  if (options_.integerScaling) {
-    const int k = std::max(1, std::min(outW / frameWidth_, outH / frameHeight_));
-    dst = {(outW - frameWidth_ * k) / 2, (outH - frameHeight_ * k) / 2, frameWidth_ * k,
-           frameHeight_ * k};
-  } else {
-    int w = outW, h = outW * 3 / 4;
-    if (h > outH) {
-      h = outH;
-      w = outH * 4 / 3;
-    }
-    dst = {(outW - w) / 2, (outH - h) / 2, w, h};
+  const SDL_Rect dst =
+      PictureRect(outW, outH, shown_.width, shown_.height, options_.integerScaling);
+  if (!scaler_ || scaler_->width() != dst.w || scaler_->height() != dst.h) {
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 dst.w, dst.h);
+    if (!picture_) return;
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    scaler_ = std::make_unique<FrameScaler>(dst.w, dst.h, FrameScaler::Format::kArgb32);
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (options_.integerScaling) {
-    SDL_RenderCopy(renderer_, frameTexture_, nullptr, &dst);
-  } else {
-    // Sharp scaling: blow the frame up by whole factors with square pixels first, then let the
-    // last, smaller step filter, so edges stay crisp at any window size.
-    const int sx = std::max(1, int(std::ceil(double(dst.w) / frameWidth_)));
-    const int sy = std::max(1, int(std::ceil(double(dst.h) / frameHeight_)));
-    if (!scaledTexture_ || scaledWidth_ != frameWidth_ * sx || scaledHeight_ != frameHeight_ * sy) {
-      if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-      scaledWidth_ = frameWidth_ * sx;
-      scaledHeight_ = frameHeight_ * sy;
-      scaledTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                         SDL_TEXTUREACCESS_TARGET, scaledWidth_, scaledHeight_);
-      if (scaledTexture_) SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
-    }
-    if (scaledTexture_ && SDL_SetRenderTarget(renderer_, scaledTexture_) == 0) {
-      SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &dst);
-    } else {
-      SDL_RenderCopy(renderer_, frameTexture_, nullptr, &dst);
-    }
+  // Only the rows that changed go to the texture.
+  const FrameScaler::Rows rows = scaler_->Scale(shown_);
+  if (rows.count > 0) {
+    const SDL_Rect band = {0, rows.first, dst.w, rows.count};
+    SDL_UpdateTexture(picture_, &band, scaler_->data() + size_t(rows.first) * scaler_->pitch(),
+                      scaler_->pitch());
   }
+  ++redraws_;
+  // The borders only where the picture leaves some.
+  if (dst.x > 0 || dst.y > 0 || dst.w < outW || dst.h < outH) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }
 
 void Window::ToggleFullscreen() {
   options_.fullscreen = !options_.fullscreen;
+  if (!window_) return;
   SDL_SetWindowFullscreen(window_, options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(options_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  Redraw();
 }
 
 Window::Events Window::Poll(const std::function<void(uint8_t)>& send) {
@@ -148,23 +214,10 @@ Window::Events Window::Poll(const std::function<void(uint8_t)>& send) {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
-        const SDL_Scancode key = e.key.keysym.scancode;
-        const bool down = e.type == SDL_KEYDOWN;
-        // The window's own keys never reach the emulated keyboard.
-        if (down && (key == SDL_SCANCODE_F11 ||
-                     (key == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-          if (!e.key.repeat) ToggleFullscreen();
-          break;
-        }
-        if (down && key == SDL_SCANCODE_F12) {
-          if (!e.key.repeat) events.screenshot = true;
-          break;
-        }
-        if (key == SDL_SCANCODE_F11 || key == SDL_SCANCODE_F12) break;
-        if (const auto code = ToScanCode(key)) {
-          if (code->extended) send(0xE0);
-          send(down ? code->code : uint8_t(code->code | 0x80));
-        }
+        const KeyAction action = TranslateKey(e.key);
+        if (action.kind == KeyAction::kToggleFullscreen) ToggleFullscreen();
+        if (action.kind == KeyAction::kScreenshot) events.screenshot = true;
+        for (int i = 0; i < action.count; ++i) send(action.codes[i]);
         break;
       }
       default:

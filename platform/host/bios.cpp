@@ -1,12 +1,12 @@
 #include "platform/host/bios.h"
 
+#include "platform/host/bios_data.h"
 #include "platform/host/machine.h"
 
 namespace host {
 
 namespace {
 constexpr uint32_t kTickCount = 0x46C;  // 0040:006C
-constexpr uint32_t kVideoMode = 0x449;  // 0040:0049
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 }  // namespace
 
@@ -16,7 +16,8 @@ void Bios::PowerOn() {
     const uint32_t value = OwnVector(uint8_t(v));
     for (int b = 0; b < 4; ++b) mem[v * 4 + b] = uint8_t((value >> (8 * b)) & 0xFF);
   }
-  mem[kVideoMode] = 0x03;
+  bda::InitKeyboard(mem);
+  bda::InitVideoMode(mem, 0x03);
 }
 
 uint32_t Bios::TickCount() const {
@@ -40,8 +41,8 @@ void Bios::Handle(uint8_t vector) {
     EndOfInterrupt(0);
     return;
   }
-  if (vector == 0x09) {  // keyboard: take the code off the controller
-    machine_.PortIn8(0x60);
+  if (vector == 0x09) {  // keyboard: the code off the controller, into the key buffer
+    KeyboardInterrupt();
     EndOfInterrupt(1);
     return;
   }
@@ -65,16 +66,34 @@ void Bios::Handle(uint8_t vector) {
 
 void Bios::SetVideoMode(uint8_t mode) {
   machine_.vga().BiosSetMode(mode);
-  machine_.memory()[kVideoMode] = mode & 0x7F;
+  bda::InitVideoMode(machine_.memory(), mode & 0x7F);
   machine_.host().OnVideoMode(mode & 0x7F);
 }
 
 bool Bios::WaitKey(uint8_t* character) {
-  const auto key = machine_.host().WaitKey();
-  if (!key) return false;
-  *character = *key;
+  uint16_t key = 0;
+  if (TakeBufferedKey(&key)) {
+    *character = uint8_t(key);
+    return true;
+  }
+  if (machine_.host().keyInput() == KeyInput::kKeyboard) {
+    // The BIOS's own loop: interrupts on, halt until the keyboard interrupt has put a key into
+    // the buffer. Time goes on meanwhile: the timer ticks, the screen is scanned out.
+    waitingForKey_ = true;
+    const bool flag = machine_.interruptFlag();
+    machine_.EnableInterrupts();
+    bool got = false;
+    while (!(got = TakeBufferedKey(&key)) && !machine_.stopRequested()) machine_.Halt();
+    if (!flag) machine_.DisableInterrupts();
+    waitingForKey_ = false;
+    if (got) *character = uint8_t(key);
+    return got;
+  }
+  const auto direct = machine_.host().WaitKey();
+  if (!direct) return false;
+  *character = *direct;
   // The key went down and up on the keyboard: the controller holds its break code afterwards.
-  if (const uint8_t make = KeyboardController::MakeCodeFor(*key)) {
+  if (const uint8_t make = KeyboardController::MakeCodeFor(*direct)) {
     machine_.keyboard().Send(make);
     machine_.keyboard().Send(uint8_t(make | 0x80));
   }

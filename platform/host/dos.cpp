@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/bios.h"
 #include "platform/host/machine.h"
 
 namespace host {
@@ -245,6 +246,11 @@ std::optional<uint32_t> Dos::Seek(uint16_t handle, uint8_t method, uint32_t offs
   const off_t pos = ::lseek(fd, distance, kWhence[method]);
   if (pos < 0) return std::nullopt;
   return uint32_t(pos);
+}
+
+void Dos::Print(std::string_view text) {
+  for (const char c : text) machine_.bios().Teletype(uint8_t(c));
+  machine_.host().ConsoleOutput(text);
 }
 
 void Dos::CloseAll() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -47,6 +48,10 @@ class Dos {
   uint16_t ReadHost(uint16_t handle, void* dst, uint16_t count);
   std::optional<uint32_t> Seek(uint16_t handle, uint8_t method, uint32_t offset);
   void CloseAll();
+
+  // Function 09h's output, without its "$": on the text screen through the BIOS's teletype, and
+  // to the host.
+  void Print(std::string_view text);
 
  private:
   struct Block {

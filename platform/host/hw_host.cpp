@@ -168,7 +168,7 @@ void DosPrint(const char* text) {
   // DOS prints up to the "$"; a string without one would run through the whole segment.
   const void* end = std::memchr(text, '$', 65536);
   const size_t length = end ? size_t(static_cast<const char*>(end) - text) : 0;
-  M().host().ConsoleOutput(std::string_view(text, length));
+  M().dos().Print(std::string_view(text, length));
 }
 
 void DosExit(uint8_t code) {

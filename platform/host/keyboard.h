@@ -18,6 +18,8 @@ class KeyboardController : public PortDevice {
   // The keyboard sends a scan code: it is readable at once and stays until the next one.
   void Send(uint8_t scanCode);
   uint8_t lastCode() const { return data_; }
+  // A code has been sent and not yet read at port 0x60.
+  bool outputFull() const { return full_; }
 
   // The set-1 make code of the key that types an ASCII character on a US keyboard; 0 for none.
   static uint8_t MakeCodeFor(uint8_t character);

@@ -42,13 +42,23 @@ struct MachineConfig {
   std::vector<uint8_t> textFont;
 };
 
+// Where the BIOS key wait takes its keys from.
+enum class KeyInput {
+  kDirect,    // the host's WaitKey gives a character, with the clock standing still
+  kKeyboard,  // the host sends scan codes to the keyboard (at virtual times, from a window);
+              // the wait halts the processor, time going on, until a key is in the buffer
+};
+
 // What the front end gives the machine.
 class MachineHost {
  public:
   virtual ~MachineHost() = default;
-  // DOS character output (the bytes of a "$" string, without the "$").
+  // DOS character output (the bytes of a "$" string, without the "$"). The BIOS has already
+  // written them on the emulated text screen.
   virtual void ConsoleOutput(std::string_view bytes) = 0;
-  // The BIOS key wait: the next character code, or nothing when no key will ever come.
+  virtual KeyInput keyInput() { return KeyInput::kDirect; }
+  // The BIOS key wait under KeyInput::kDirect: the next character code, or nothing when no key
+  // will ever come.
   virtual std::optional<uint8_t> WaitKey() = 0;
   // A frame at the start of each vertical retrace.
   virtual void OnFrame(const Frame& /*frame*/) {}
@@ -86,6 +96,7 @@ class Machine : public IrqSink {
 
   // Front-end controls, safe to call from the host's callbacks.
   void RequestStop(StopReason reason, std::string message = {});
+  bool stopRequested() const { return stopRequested_; }
   void SendScanCode(uint8_t code) { keyboard_.Send(code); }
 
   // The processor, as the hardware layer uses it.

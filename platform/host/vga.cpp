@@ -465,10 +465,15 @@ void Vga::ScanoutText(Frame& frame) const {
   frame.pixels.assign(size_t(frame.width) * frame.height, 0);
   const uint32_t cellHeight = (crtc_[9] & 0x1F) + 1;
   const uint32_t rowAdvance = uint32_t(crtc_[0x13]) * 2;
+  // The cursor: on for 8 frames, off for 8; lines from the start to the end register.
+  const uint32_t cursorAt = uint32_t(crtc_[0x0E]) << 8 | crtc_[0x0F];
+  const bool cursorShown = !(crtc_[0x0A] & 0x20) && !((frameIndex_ >> 3) & 1);
+  const uint32_t cursorFirst = crtc_[0x0A] & 0x1F, cursorLast = crtc_[0x0B] & 0x1F;
   uint32_t rowStart = StartAddress();
   uint32_t rowScan = 0;
   for (uint32_t line = 0; line < t.displayLines; ++line) {
     uint8_t* out = frame.pixels.data() + size_t(line) * frame.width;
+    const bool cursorLine = cursorShown && rowScan >= cursorFirst && rowScan <= cursorLast;
     for (uint32_t c = 0; c < chars; ++c) {
       const uint32_t address = MemoryAddress(rowStart + c, crtc_);
       const uint8_t ch = planes_[0][address];
@@ -484,6 +489,9 @@ void Vga::ScanoutText(Frame& frame) const {
           on = (ch >= 0xC0 && ch <= 0xDF) && (glyphRow & 1);  // line-drawing characters
         }
         out[c * dotsPerChar + dot] = on ? fg : bg;
+      }
+      if (cursorLine && ((rowStart + c) & 0xFFFF) == cursorAt) {
+        std::fill_n(out + c * dotsPerChar, dotsPerChar, fg);
       }
     }
     if (++rowScan >= cellHeight) {

@@ -56,6 +56,11 @@ class Vga : public PortDevice, public TimedDevice {
   void BiosSetMode(uint8_t mode);
   // A text font the BIOS loads into plane 2 for text modes: 256 glyphs of 16 rows, one byte a row.
   void SetTextFont(std::vector<uint8_t> font) { textFont_ = std::move(font); }
+  // What the BIOS's cursor positioning writes: CRTC registers 0x0E and 0x0F.
+  void BiosSetCursor(uint16_t location) {
+    crtc_[0x0E] = uint8_t(location >> 8);
+    crtc_[0x0F] = uint8_t(location);
+  }
 
   // Direct looks for tests and front ends; no side effects.
   uint8_t PlaneByte(int plane, uint32_t offset) const { return planes_[plane][offset & 0xFFFF]; }

@@ -1,0 +1,151 @@
+#include "app/frame_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace app {
+
+FrameScaler::FrameScaler(int width, int height, Format format)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format) {
+  out_.assign(size_t(pitch()) * height_, 0);
+  if (format_ == Format::kArgb32) {
+    for (size_t i = 3; i < out_.size(); i += 4) out_[i] = 0xFF;  // opaque black
+  }
+}
+
+void FrameScaler::Axis::Build(int inSize, int outSize) {
+  in = inSize;
+  spans.clear();
+  taps.clear();
+  // In units of 1/(in * out): output pixel i covers [i * in, (i + 1) * in), source pixel j
+  // covers [j * out, (j + 1) * out); the weight is the overlap's share of the output pixel.
+  const uint64_t n = uint64_t(inSize), m = uint64_t(outSize);
+  for (uint64_t i = 0; i < m; ++i) {
+    const uint64_t lo = i * n, hi = (i + 1) * n;
+    Span span{uint32_t(taps.size()), 0};
+    uint32_t total = 0;
+    size_t heaviest = taps.size();
+    for (uint64_t j = lo / m; j < n && j * m < hi; ++j) {
+      const uint64_t overlap = std::min(hi, (j + 1) * m) - std::max(lo, j * m);
+      if (overlap == 0) continue;
+      const auto w = uint32_t(overlap * 256 / n);
+      if (heaviest == taps.size() || w > taps[heaviest].weight) heaviest = taps.size();
+      taps.push_back({uint32_t(j), w});
+      total += w;
+      ++span.count;
+    }
+    taps[heaviest].weight += 256 - total;  // the rounding left over: weights add up exactly
+    spans.push_back(span);
+  }
+}
+
+void FrameScaler::WidenRow(const uint8_t* indices, uint16_t* row) const {
+  for (int x = 0; x < width_; ++x) {
+    const Span s = across_.spans[x];
+    const Tap* tap = &across_.taps[s.first];
+    const uint16_t* p = &palette_[indices[tap->source] * 3];
+    if (s.count == 1) {  // inside one source pixel: its colour
+      row[x * 3] = p[0];
+      row[x * 3 + 1] = p[1];
+      row[x * 3 + 2] = p[2];
+      continue;
+    }
+    uint32_t acc[3] = {0, 0, 0};
+    for (uint32_t t = 0; t < s.count; ++t, ++tap) {
+      p = &palette_[indices[tap->source] * 3];
+      for (int c = 0; c < 3; ++c) acc[c] += p[c] * tap->weight;
+    }
+    for (int c = 0; c < 3; ++c) row[x * 3 + c] = uint16_t((acc[c] + 128) >> 8);
+  }
+}
+
+void FrameScaler::OutputRow(int y) {
+  const size_t values = size_t(width_) * 3;
+  const Span s = down_.spans[y];
+  const Tap* taps = &down_.taps[s.first];
+  // The row's components: the weighted widened rows, rounded to 8 bits. One or two rows make
+  // nearly every output row; these loops vectorise.
+  uint8_t* __restrict rgb =
+      format_ == Format::kRgb24 ? out_.data() + size_t(y) * pitch() : row_.data();
+  const uint16_t* __restrict a = widened_.data() + taps[0].source * values;
+  if (s.count == 1) {
+    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((a[i] + 128) >> 8);
+  } else if (s.count == 2) {
+    const uint16_t* __restrict b = widened_.data() + taps[1].source * values;
+    const uint32_t wa = taps[0].weight, wb = taps[1].weight;
+    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((a[i] * wa + b[i] * wb + 32768) >> 16);
+  } else {
+    uint32_t* sum = sum_.data();
+    std::fill(sum, sum + values, 0);
+    for (uint32_t t = 0; t < s.count; ++t) {
+      const uint16_t* src = widened_.data() + taps[t].source * values;
+      const uint32_t w = taps[t].weight;
+      for (size_t i = 0; i < values; ++i) sum[i] += src[i] * w;
+    }
+    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((sum[i] + 32768) >> 16);
+  }
+  if (format_ == Format::kArgb32) {
+    auto* __restrict px = reinterpret_cast<uint32_t*>(out_.data() + size_t(y) * pitch());
+    for (int x = 0; x < width_; ++x) {
+      px[x] =
+          0xFF000000u | uint32_t(rgb[x * 3]) << 16 | uint32_t(rgb[x * 3 + 1]) << 8 | rgb[x * 3 + 2];
+    }
+  }
+}
+
+FrameScaler::Rows FrameScaler::Scale(const host::Frame& frame) {
+  if (frame.width <= 0 || frame.height <= 0 ||
+      frame.pixels.size() < size_t(frame.width) * frame.height) {
+    return {};
+  }
+  const bool fresh = frame.width != lastWidth_ || frame.height != lastHeight_ ||
+                     frame.dac != lastDac_ || across_.in != frame.width || down_.in != frame.height;
+  if (fresh) {
+    across_.Build(frame.width, width_);
+    down_.Build(frame.height, height_);
+    for (int i = 0; i < 256; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t v = frame.dac[i * 3 + c] & 0x3F;
+        palette_[i * 3 + c] = uint16_t(((v << 2) | (v >> 4)) << 8);
+      }
+    }
+    widened_.resize(size_t(frame.height) * width_ * 3);
+    sum_.resize(size_t(width_) * 3);
+    row_.resize(size_t(width_) * 3);
+    lastPixels_.assign(frame.pixels.size(), 0);
+    lastWidth_ = frame.width;
+    lastHeight_ = frame.height;
+    lastDac_ = frame.dac;
+  }
+  // Across: the rows that changed.
+  dirty_.assign(size_t(frame.height), 0);
+  bool any = false;
+  for (int y = 0; y < frame.height; ++y) {
+    const uint8_t* src = frame.pixels.data() + size_t(y) * frame.width;
+    uint8_t* last = lastPixels_.data() + size_t(y) * frame.width;
+    if (!fresh && std::memcmp(src, last, size_t(frame.width)) == 0) continue;
+    std::memcpy(last, src, size_t(frame.width));
+    WidenRow(src, widened_.data() + size_t(y) * width_ * 3);
+    dirty_[size_t(y)] = 1;
+    any = true;
+  }
+  if (!any) return {};
+  // Down: the output rows made from a changed row.
+  Rows rows{height_, 0};
+  int lastRow = -1;
+  for (int y = 0; y < height_; ++y) {
+    const Span s = down_.spans[y];
+    bool changed = false;
+    for (uint32_t t = s.first; t < s.first + s.count && !changed; ++t) {
+      changed = dirty_[down_.taps[t].source];
+    }
+    if (!changed) continue;
+    OutputRow(y);
+    rows.first = std::min(rows.first, y);
+    lastRow = y;
+  }
+  rows.count = lastRow - rows.first + 1;
+  return rows;
+}
+
+}  // namespace app

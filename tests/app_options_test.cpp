@@ -1,0 +1,174 @@
+// The native program's command line: the recorder's options and its default script, the errors
+// of bad options, --help and --version; and the installed program with its data file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/data_location.h"
+#include "app/options.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::optional<app::Options> Parse(std::vector<std::string> args, std::string* error) {
+  return app::ParseOptions(args, error);
+}
+
+TEST(Options, BadOptionsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--help=1"}, "--help: takes no value"},
+      {{"--record="}, "--record: needs a file name"},
+      {{"--record"}, "--record: needs a file name"},
+      {{"--video-size=640"}, "--video-size: needs WIDTHxHEIGHT"},
+      {{"--video-size=641x480"}, "--video-size: needs WIDTHxHEIGHT"},
+      {{"--video-size=8x8"}, "--video-size: needs WIDTHxHEIGHT"},
+      {{"--video-size=99999x480"}, "--video-size: needs WIDTHxHEIGHT"},
+      {{"--key=12s"}, "--key: needs WHEN:KEY"},
+      {{"--key=soon:esc"}, "--key: bad time 'soon'"},
+      {{"--key=1s:hyperspace"}, "--key: unknown key 'hyperspace'"},
+      {{"--scan=1s:0x100"}, "--scan: bad scan code"},
+      {{"--time-limit=-3s"}, "--time-limit: bad time"},
+      {{"--text-window=yes"}, "--text-window: takes no value"},
+      {{"--record=a.mp4", "--wav=a.wav"}, "--record writes the sound itself"},
+      {{"--record=a.mp4", "--text-window"}, "--record runs without a window"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_FALSE(Parse(c.args, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+TEST(Options, RecordingHasADefaultScript) {
+  std::string error;
+  const auto plain = Parse({"--record=show.mp4"}, &error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_TRUE(plain->headless);
+  EXPECT_EQ(plain->menuKeys, "143");
+  ASSERT_EQ(plain->codes.size(), 2u);  // Esc down and up
+  EXPECT_EQ(plain->codes[0].time, app::kRecordEscape);
+  EXPECT_EQ(plain->codes[0].code, 0x01);
+  EXPECT_EQ(plain->codes[1].code, 0x81);
+  EXPECT_EQ(plain->timeLimit, app::kRecordTimeLimit);
+  EXPECT_EQ(plain->videoWidth, 960);
+  EXPECT_EQ(plain->videoHeight, 720);
+
+  // A script of one's own replaces the default one; a menu answer alone keeps the default Esc.
+  const auto keyed = Parse({"--record=d", "--key=30s:esc", "--time-limit=40s"}, &error);
+  ASSERT_TRUE(keyed) << error;
+  EXPECT_EQ(keyed->menuKeys, "");
+  EXPECT_EQ(keyed->codes.size(), 2u);
+  EXPECT_EQ(keyed->codes[0].time, 30 * host::kSecond);
+  EXPECT_EQ(keyed->timeLimit, 40 * host::kSecond);
+  const auto silent = Parse({"--record=d", "--menu=2", "--video-size=320x240"}, &error);
+  ASSERT_TRUE(silent) << error;
+  EXPECT_EQ(silent->menuKeys, "2");
+  EXPECT_EQ(silent->codes.size(), 2u);
+  EXPECT_EQ(silent->videoWidth, 320);
+}
+
+TEST(Options, TypedMenuKeysGoDownAndUpInTurn) {
+  const auto codes = app::TypedKeys("143");
+  ASSERT_EQ(codes.size(), 6u);
+  const uint8_t makes[] = {0x02, 0x05, 0x04};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(codes[k * 2].code, makes[k]);
+    EXPECT_EQ(codes[k * 2 + 1].code, makes[k] | 0x80);
+    EXPECT_EQ(codes[k * 2].time, app::kTypedMenuStart + k * app::kTypedMenuStep);
+    EXPECT_EQ(codes[k * 2 + 1].time, codes[k * 2].time + app::kKeyHold);
+  }
+}
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+Result RunProgram(const std::string& arguments, const std::filesystem::path& cwd = ".",
+                  const std::string& binary = "") {
+  const char* env = std::getenv("ZORVA_BINARY");
+  const std::string program = binary.empty() ? (env ? env : "zorva") : binary;
+  TempDir files;
+  const auto out = files.path() / "out", err = files.path() / "err";
+  const std::string command = "cd '" + cwd.string() + "' && '" + program + "' " + arguments +
+                              " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  auto slurp = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+TEST(Options, TheProgramAnswersHelpVersionAndBadOptions) {
+  const Result help = RunProgram("--help");
+  EXPECT_EQ(help.code, 0);
+  for (const char* item :
+       {"Usage: zorva [OPTION]... [SWITCH]...", "-3D", "-S ", "-?", "--record=FILE",
+        "--video-size=WxH", "--fullscreen", "--integer-scale", "--text-window", "--menu=KEYS",
+        "--key=WHEN:KEY", "--gus-port=PORT", "--version", "F12"}) {
+    EXPECT_NE(help.out.find(item), std::string::npos) << item;
+  }
+  const Result version = RunProgram("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("zorva ", 0), 0u) << version.out;
+  const Result bad = RunProgram("--fulscreen");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "zorva: unknown option --fulscreen (see --help)\n");
+  EXPECT_EQ(RunProgram("--video-size=1x1").code, 2);
+}
+
+TEST(DataLocation, TheInstalledFolderBesideTheProgram) {
+  const auto folders = app::DataFolders("/opt/zorva/bin/zorva");
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0], ".");
+  EXPECT_EQ(folders[1], "/opt/zorva/share/zorva");
+  TempDir dir;
+  EXPECT_FALSE(app::HasDataFile(dir.path()));
+  dir.Write("ZORVA.DAT", {1});  // DOS names have no case
+  EXPECT_TRUE(app::HasDataFile(dir.path()));
+}
+
+// cmake --install into a prefix of its own: the program, the data file and the desktop entry;
+// the installed program started elsewhere finds its data and runs the show.
+TEST(Install, TheInstalledProgramFindsItsDataFile) {
+  if (!std::filesystem::exists(ZORVA_BUILT_DATA_FILE)) GTEST_SKIP() << "no built data file";
+  TempDir prefix, elsewhere;
+  const std::string build = std::filesystem::path(ZORVA_BUILT_DATA_FILE).parent_path().string();
+  ASSERT_EQ(std::system(("cmake --install '" + build + "' --prefix '" + prefix.path().string() +
+                         "' >/dev/null")
+                            .c_str()),
+            0);
+  const auto bin = prefix.path() / "bin" / "zorva";
+  ASSERT_TRUE(std::filesystem::exists(bin));
+  EXPECT_EQ(std::filesystem::file_size(prefix.path() / "share/zorva/zorva.dat"),
+            std::filesystem::file_size(ZORVA_BUILT_DATA_FILE));
+  std::ifstream desktop(prefix.path() / "share/applications/zorva.desktop");
+  const std::string entry(std::istreambuf_iterator<char>(desktop), {});
+  EXPECT_NE(entry.find("[Desktop Entry]"), std::string::npos);
+  EXPECT_NE(entry.find("\nExec=zorva\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos);
+
+  // Without the data file the program says so, as on DOS...
+  const Result missing = RunProgram("--headless --menu=2", elsewhere.path());
+  EXPECT_NE(missing.out.find("Data file not found..."), std::string::npos) << missing.out;
+  // ...the installed one finds it and runs the show until the time limit.
+  const Result installed =
+      RunProgram("--headless --menu=2 --time-limit=3s", elsewhere.path(), bin.string());
+  EXPECT_EQ(installed.code, 124) << installed.out << installed.err;
+  EXPECT_EQ(installed.out.find("Data file not found"), std::string::npos);
+  EXPECT_NE(installed.out.find("Select Sound Card."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The window: its key translation, the picture's rectangle, frames that did not change costing
+// nothing, and, on SDL's offscreen display, keys typed in the window reaching the BIOS key wait
+// and port 0x60, the fullscreen key and the screenshot key.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/keyboard_feed.h"
+#include "app/options.h"
+#include "app/show_host.h"
+#include "app/window.h"
+#include "platform/hw.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+SDL_KeyboardEvent Key(SDL_Scancode code, bool down, uint16_t mod = 0, bool repeat = false) {
+  SDL_KeyboardEvent e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.repeat = repeat;
+  e.keysym.scancode = code;
+  e.keysym.mod = mod;
+  return e;
+}
+
+TEST(WindowKeys, TranslatesToScanCodesOrWindowActions) {
+  using K = app::KeyAction;
+  struct Case {
+    SDL_KeyboardEvent event;
+    K::Kind kind;
+    std::vector<uint8_t> codes;
+  };
+  const Case cases[] = {
+      {Key(SDL_SCANCODE_ESCAPE, true), K::kScanCodes, {0x01}},
+      {Key(SDL_SCANCODE_ESCAPE, false), K::kScanCodes, {0x81}},
+      {Key(SDL_SCANCODE_1, true), K::kScanCodes, {0x02}},
+      {Key(SDL_SCANCODE_KP_1, true), K::kScanCodes, {0x4F}},
+      {Key(SDL_SCANCODE_SPACE, false), K::kScanCodes, {0xB9}},
+      {Key(SDL_SCANCODE_RCTRL, true), K::kScanCodes, {0xE0, 0x1D}},
+      {Key(SDL_SCANCODE_UP, false), K::kScanCodes, {0xE0, 0xC8}},
+      {Key(SDL_SCANCODE_RETURN, true), K::kScanCodes, {0x1C}},
+      {Key(SDL_SCANCODE_F11, true), K::kToggleFullscreen, {}},
+      {Key(SDL_SCANCODE_F11, true, 0, true), K::kNone, {}},  // a held key repeats nothing
+      {Key(SDL_SCANCODE_F11, false), K::kNone, {}},
+      {Key(SDL_SCANCODE_RETURN, true, KMOD_LALT), K::kToggleFullscreen, {}},
+      {Key(SDL_SCANCODE_RETURN, false, KMOD_LALT), K::kNone, {}},
+      {Key(SDL_SCANCODE_F12, true), K::kScreenshot, {}},
+      {Key(SDL_SCANCODE_NUMLOCKCLEAR, true), K::kNone, {}},
+      {Key(SDL_SCANCODE_AUDIOPLAY, true), K::kNone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.event.keysym.scancode));
+    const K action = app::TranslateKey(c.event);
+    EXPECT_EQ(action.kind, c.kind);
+    EXPECT_EQ(std::vector<uint8_t>(action.codes, action.codes + action.count), c.codes);
+  }
+}
+
+TEST(WindowPicture, FourThreeOrWholeMultiplesCentred) {
+  struct Case {
+    int outW, outH, frameW, frameH;
+    bool integer;
+    SDL_Rect rect;
+  };
+  const Case cases[] = {
+      {960, 720, 320, 400, false, {0, 0, 960, 720}},
+      {1920, 1080, 320, 400, false, {240, 0, 1440, 1080}},
+      {800, 800, 720, 400, false, {0, 100, 800, 600}},
+      {1920, 1080, 320, 400, true, {640, 140, 640, 800}},
+      {960, 720, 720, 400, true, {120, 160, 720, 400}},
+      {200, 200, 320, 400, true, {-60, -100, 320, 400}},  // never below one
+  };
+  for (const Case& c : cases) {
+    const SDL_Rect r = app::PictureRect(c.outW, c.outH, c.frameW, c.frameH, c.integer);
+    EXPECT_EQ(r.x, c.rect.x);
+    EXPECT_EQ(r.y, c.rect.y);
+    EXPECT_EQ(r.w, c.rect.w);
+    EXPECT_EQ(r.h, c.rect.h);
+  }
+}
+
+// The offscreen display: a real SDL window and renderer that nobody sees.
+class OffscreenWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
+  static void Push(SDL_Scancode code, bool down, uint16_t mod = 0) {
+    SDL_Event e{};
+    e.key = Key(code, down, mod);
+    SDL_PushEvent(&e);
+  }
+};
+
+host::Frame Frame(uint8_t index) {
+  host::Frame f;
+  f.width = 320;
+  f.height = 400;
+  f.pixels.assign(320 * 400, index);
+  f.dac[index * 3] = 63;
+  return f;
+}
+
+TEST_F(OffscreenWindow, UnchangedFramesAreNotDrawnAgain) {
+  app::Window window({});
+  ASSERT_TRUE(window.Open());
+  EXPECT_TRUE(window.Present(Frame(1)));
+  EXPECT_FALSE(window.Present(Frame(1)));
+  EXPECT_FALSE(window.Present(Frame(1)));
+  host::Frame other = Frame(1);
+  other.dac[1 * 3 + 2] = 10;  // only the palette moved: that shows
+  EXPECT_TRUE(window.Present(other));
+  EXPECT_TRUE(window.Present(Frame(2)));
+  EXPECT_EQ(window.redraws(), 3u);
+}
+
+TEST_F(OffscreenWindow, FullscreenKeyTogglesAndStaysOutOfTheKeyboard) {
+  app::Window window({});
+  ASSERT_TRUE(window.Open());
+  std::vector<uint8_t> sent;
+  Push(SDL_SCANCODE_F11, true);
+  Push(SDL_SCANCODE_F11, false);
+  window.Poll([&](uint8_t c) { sent.push_back(c); });
+  EXPECT_TRUE(window.fullscreen());
+  Push(SDL_SCANCODE_RETURN, true, KMOD_RALT);
+  window.Poll([&](uint8_t c) { sent.push_back(c); });
+  EXPECT_FALSE(window.fullscreen());
+  EXPECT_TRUE(sent.empty());
+}
+
+// The whole way: keys typed in the window while the BIOS waits (the text screen in the window),
+// through the keyboard at port 0x60 and the BIOS's INT 09h into its key wait; the screenshot key
+// saves the frame, 4:3.
+TEST_F(OffscreenWindow, KeysFromTheWindowReachTheBiosKeyWait) {
+  TempDir dir;
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  app::Options options;
+  options.textWindow = true;
+  app::ShowHost show(options, app::TextScreen::kWindow);
+  host::MachineConfig config;
+  config.timeLimit = 5 * host::kSecond;
+  host::Machine machine(config, show);
+  app::KeyScript script({}, machine.keyboard());
+  app::KeyboardFeed feed(machine.keyboard(), machine.clock());
+  show.Attach(&machine, &script, &feed);
+  machine.AttachTimed(&feed);
+  ASSERT_TRUE(show.window()->Open());
+  // Typed faster than the program reads the port: press and release in one go.
+  Push(SDL_SCANCODE_F12, true);
+  Push(SDL_SCANCODE_1, true);
+  Push(SDL_SCANCODE_1, false);
+  Push(SDL_SCANCODE_KP_4, true);
+  Push(SDL_SCANCODE_KP_4, false);
+  std::string typed;
+  uint8_t port = 0;
+  machine.Run([&] {
+    hw::DosPrint("Select:$");
+    typed += char(hw::BiosWaitKey());
+    typed += char(hw::BiosWaitKey());
+    while (machine.Now() < 200 * host::kMillisecond) hw::Halt();
+    port = hw::In8(0x60);
+  });
+  EXPECT_EQ(machine.stopReason(), host::StopReason::kExited);
+  EXPECT_EQ(typed, "14");
+  EXPECT_EQ(port, 0xCB);  // the last code the keyboard sent: keypad 4 released
+  ASSERT_NE(show.window(), nullptr);
+  EXPECT_TRUE(show.window()->isOpen());
+  // The screenshot of the first frame: the text screen, 1280 x 960.
+  std::ifstream png(dir.path() / "zorva-000000.png", std::ios::binary);
+  ASSERT_TRUE(png.good());
+  std::vector<uint8_t> header(24);
+  png.read(reinterpret_cast<char*>(header.data()), 24);
+  auto be32 = [&](int at) {
+    return uint32_t(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 1280u);
+  EXPECT_EQ(be32(20), 960u);
+}
+
+TEST(KeyboardFeed, SendsTheNextCodeOnlyOnceTheLastWasRead) {
+  host::InterruptControllers pics;
+  host::KeyboardController keyboard(pics);
+  host::Clock clock;
+  app::KeyboardFeed feed(keyboard, clock);
+  feed.Push(0x02);
+  feed.Push(0x82);
+  ASSERT_EQ(feed.NextEvent(), 0u);
+  feed.RunUntil(0);
+  EXPECT_EQ(keyboard.lastCode(), 0x02);
+  // Not read: the break code waits, up to the keyboard's patience.
+  EXPECT_EQ(feed.NextEvent(), app::KeyboardFeed::kPatience);
+  clock.Set(5 * host::kMillisecond);
+  keyboard.In8(0x60);
+  EXPECT_EQ(feed.NextEvent(), 5 * host::kMillisecond);
+  feed.RunUntil(5 * host::kMillisecond);
+  EXPECT_EQ(keyboard.lastCode(), 0x82);
+  EXPECT_TRUE(feed.empty());
+  EXPECT_EQ(feed.NextEvent(), host::kNever);
+}
+
+}  // namespace
