@@ -1,7 +1,8 @@
 // The frame meter of the measuring build (ZORVA_FRAME_METER): it times the work of every frame
-// with the 8254 timer and counts, per scene, the frames that missed a refresh of the display
-// because their work took longer than one; the counts are printed at exit. The measuring build
-// also ends the show by itself once the writer has shown its whole text, as Esc would.
+// with the 8254 timer and counts, per scene, the frames whose work took longer than one refresh
+// of the display and the refreshes that went by without a new frame, and keeps the longest and
+// the average work; the counts are printed at exit. The measuring build also ends the show by
+// itself once the writer has shown its whole text, as Esc would.
 //
 // In the shipped program every call here is empty and the meter takes no byte.
 #pragma once
