@@ -1,6 +1,7 @@
 #include "control/entry.h"
 
 #include "control/datafile.h"
+#include "control/frame_meter.h"
 #include "control/keyboard_mask.h"
 #include "control/messages.h"
 #include "control/switches.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr uint16_t kProgramParagraphs = 2600;
+constexpr uint16_t kProgramParagraphs = 2600 + kMeterParagraphs;
 // 538,416 bytes free, plus the program's own 41,600, are the 580 KB of the message.
 constexpr uint16_t kNeededParagraphs = 33651;
 // Failures that the user must see end with 1, so that a batch file can tell them from a show.

@@ -1,5 +1,6 @@
 #include "control/shutdown.h"
 
+#include "control/frame_meter.h"
 #include "control/keyboard_mask.h"
 #include "platform/hw.h"
 #include "scenes/main_scene.h"
@@ -14,10 +15,12 @@ constexpr uint8_t kTextMode = 0x03;
 
 void ShutdownFadeOut() {
   // The scene keeps moving while it fades to black.
+  MeterEnter(MeterScene::kFadeOut);
   SetWorkPalette(0);
   do {
     MainSceneFrame();
   } while (StepTargetDown() != 0);
+  MeterSetUp();
   ShowEndPicture();
   ShutdownRestore();
 }
@@ -26,5 +29,6 @@ void ShutdownRestore() {
   if (SoundEnabled == 1) SoundStop();
   hw::BiosSetVideoMode(kTextMode);
   UnmaskKeyboardInterrupt();
+  MeterReport();
   hw::DosExit(0);
 }

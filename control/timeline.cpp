@@ -1,5 +1,6 @@
 #include "control/timeline.h"
 
+#include "control/frame_meter.h"
 #include "control/shutdown.h"
 #include "control/song_wait.h"
 #include "platform/hw.h"
@@ -34,7 +35,7 @@ void IntroKeyCheck() {
 // the writer for its next page (a held key's repeats do so on every frame).
 void MainKeyCheck() {
   const uint8_t code = hw::In8(kKeyboardData);
-  if (code == kEscMake) ShutdownFadeOut();
+  if (code == kEscMake || MeterShowDone()) ShutdownFadeOut();
   if (!(code & 0x80)) NextPageRequest = 1;
 }
 
@@ -42,6 +43,7 @@ void MainKeyCheck() {
 void Wait(uint16_t order, uint16_t row, uint16_t framesWithoutSound) {
   if (SoundEnabled && !SongStalled) {
     SongWait(order, row);
+    MeterResume();
   } else {
     FrameWait(framesWithoutSound);
   }
@@ -50,18 +52,26 @@ void Wait(uint16_t order, uint16_t row, uint16_t framesWithoutSound) {
 }  // namespace
 
 void RunShow() {
+  // Each scene tells the measuring build's frame meter where its frames begin.
+  MeterSetUp();
   SetupZoomScene();                                   // 1
   if (SoundEnabled && !SongStalled) SongWait(0, 31);  // 2: without sound the zoom starts at once
-  for (uint16_t i = 0; i < kZoomFrames; ++i) {        // 3
+  MeterEnter(MeterScene::kZoom);
+  for (uint16_t i = 0; i < kZoomFrames; ++i) {  // 3
     ZoomStep();
     WaitRetrace();
     IntroKeyCheck();
   }
-  FrameWait(kHoldFrames);                       // 4
-  ShowCurtain();                                // 5
-  Wait(1, 49, 200);                             // 6
-  FadeToBlack();                                // 7
-  SetupSplitScene();                            // 8
+  FrameWait(kHoldFrames);  // 4
+
+  MeterEnter(MeterScene::kCurtain);
+  ShowCurtain();     // 5
+  Wait(1, 49, 200);  // 6
+  FadeToBlack();     // 7
+
+  MeterSetUp();
+  SetupSplitScene();  // 8
+  MeterEnter(MeterScene::kSplit);
   for (uint16_t i = 0; i < kSlideSteps; ++i) {  // 9
     SplitSlideStep();
     IntroKeyCheck();
@@ -69,11 +79,16 @@ void RunShow() {
   SetWorkPalette(63);  // 10: the white flash fades down into the pictures' colours
   while (StepWorkDown() != 0) {
   }
-  Wait(2, 31, 20);               // 11
-  ShowReveal();                  // 12
-  Wait(2, 60, 120);              // 13
-  FadeToBlack();                 // 14
-  SetupMainScene();              // 15
+  Wait(2, 31, 20);  // 11
+
+  MeterEnter(MeterScene::kReveal);
+  ShowReveal();      // 12
+  Wait(2, 60, 120);  // 13
+  FadeToBlack();     // 14
+
+  MeterSetUp();
+  SetupMainScene();  // 15
+  MeterEnter(MeterScene::kMain);
   FadeInFromBlack();             // 16
   BarsShiftX = kBarsStartShift;  // 17: the bars slide in from the left
   for (uint16_t i = 0; i < kSlideInFrames; ++i) {

@@ -60,12 +60,12 @@ ZORVA_HW_SMALL void Write32(FarPtr at, uint32_t value);
 void Fill32(FarPtr dst, uint32_t value, uint16_t count);
 // Stores value count times from dst on, stride bytes apart, inside dst's segment: a column of
 // one plane of the planar screen.
-void FillStrided8(FarPtr dst, uint8_t value, uint16_t count, uint16_t stride);
+ZORVA_HW_SMALL void FillStrided8(FarPtr dst, uint8_t value, uint16_t count, uint16_t stride);
 // Stores rows of skip lists inside dst's segment, the first row from dst on and each next one
 // stride bytes further. A row of the list is a count (8 bits) and that many entries of (skip:
 // 16 bits, value: 8 bits): each skip moves on from the row's start or from the entry before,
 // and the value is stored there. Returns where the list goes on after the rows.
-FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows);
+ZORVA_HW_SMALL FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows);
 // Block moves between far memory and the program's own data.
 void CopyToNear(void* dst, FarPtr src, uint16_t count);
 void CopyFromNear(FarPtr dst, const void* src, uint16_t count);

@@ -1,6 +1,7 @@
 // The end picture: it fades in, stays, and fades out together with the music.
 #include "control/datafile.h"
 #include "control/dos_memory.h"
+#include "control/frame_meter.h"
 #include "scenes/main_setup.h"
 #include "sound/shared_state.h"
 #include "video/palette.h"
@@ -23,6 +24,7 @@ void ShowEndPicture() {
 
   // On screen at once, still black: the fade-out before it left the DAC black.
   CopyToPlanar(picture, PageBase(DrawPage));
+  MeterEnter(MeterScene::kEnd);
   FlipPage();
   FadeInFromBlack();
   for (uint16_t i = 0; i < kHoldFrames; ++i) WaitRetrace();

@@ -117,17 +117,20 @@ void LoadFont() {
 uint16_t DrawGlyph(const GlyphEntry& glyph, int16_t x, uint16_t y) {
   if (y >= kGlyphClipRow || glyph.glyph.segment == 0) return glyph.width;
   const hw::FarPtr g = glyph.glyph;
-  const hw::FarPtr page = PageBase(DrawPage);
   const uint16_t height = hw::Read16(g.At(2));
   const uint16_t shown = kGlyphClipRow - y < height ? uint16_t(kGlyphClipRow - y) : height;
 
-  uint16_t at = kGlyphHeaderBytes;
+  // Glyph plane p is screen plane (x + p) mod 4, in byte (x + p) div 4 of each row: a plane bit
+  // that rotates through both nibbles, and the byte one further after plane 3.
+  hw::FarPtr firstRow = PageBase(DrawPage).At(uint16_t(LineOffsets[y] + (x >> 2)));
+  uint8_t planes = uint8_t(0x11 << (x & 3));
+  hw::FarPtr list = g.At(kGlyphHeaderBytes);
   for (int p = 0; p < 4; ++p) {
-    const int16_t column = int16_t(x + p);
-    vga::SetMapMask(uint8_t(1 << (column & 3)));
-    const hw::FarPtr firstRow = page.At(uint16_t(LineOffsets[y] + (column >> 2)));
-    at = hw::StoreSkipRows(firstRow, kBytesPerLine, g.At(at), shown).offset;
-    for (uint16_t row = shown; row < height; ++row) at = SkipRow(g, at);
+    vga::SetMapMask(planes);
+    list = hw::StoreSkipRows(firstRow, kBytesPerLine, list, shown);
+    for (uint16_t row = shown; row < height; ++row) list.offset = SkipRow(g, list.offset);
+    if (planes & 0x80) ++firstRow.offset;
+    planes = uint8_t(planes << 1 | planes >> 7);
   }
   return glyph.width;
 }

@@ -62,10 +62,12 @@ bool SetupTriangleEdges(ScreenPoint a, ScreenPoint b, ScreenPoint c, ColumnRange
 
 void FillColumns(ColumnRange range, uint8_t colour) {
   const hw::FarPtr page = PageBase(DrawPage);
+  const int16_t last = range.last;
   // All columns of one plane first, so that the map mask is written once per plane.
-  for (int16_t start = range.first; start < range.first + 4 && start <= range.last; ++start) {
+  for (int16_t start = range.first; start < range.first + 4 && start <= last; ++start) {
     vga::SetMapMask(uint8_t(1 << (start & 3)));
-    for (int16_t x = start; x <= range.last; x = int16_t(x + 4)) {
+    uint16_t column = uint16_t(start >> 2);
+    for (int16_t x = start; x <= last; x = int16_t(x + 4), ++column) {
       int16_t top = EdgeTableA[x];
       int16_t bottom = EdgeTableB[x];
       if (top > bottom) {
@@ -76,7 +78,7 @@ void FillColumns(ColumnRange range, uint8_t colour) {
       if (top > kFillBottom || bottom < kFillTop) continue;
       if (top < kFillTop) top = kFillTop;
       if (bottom > kFillBottom) bottom = kFillBottom;
-      hw::FillStrided8(page.At(uint16_t(LineOffsets[top] + (x >> 2))), colour,
+      hw::FillStrided8(page.At(uint16_t(LineOffsets[top] + column)), colour,
                        uint16_t(bottom - top + 1), kBytesPerLine);
     }
   }

@@ -10,6 +10,7 @@ const uint8_t IrqVectors[16] = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
                                 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77};
 
 SavedVector SavedIrqVector = {0, 0};
+uint8_t SavedLineMasked = 0;
 volatile uint8_t TickBusy = 0;
 
 namespace {
@@ -32,8 +33,11 @@ uint8_t SlaveBit() {
   return uint8_t(1 << ((GusIrq - 8) & 7));
 }
 
-void ClearMaskBits(uint16_t port, uint8_t bits) {
-  hw::Out8(port, uint8_t(hw::In8(port) & ~bits));
+// Returns the bits as they were.
+uint8_t ClearMaskBits(uint16_t port, uint8_t bits) {
+  const uint8_t mask = hw::In8(port);
+  hw::Out8(port, uint8_t(mask & ~bits));
+  return uint8_t(mask & bits);
 }
 
 void SetMaskBits(uint16_t port, uint8_t bits) {
@@ -55,9 +59,10 @@ void GusInstallIrq() {
   hw::Write16(VectorSlot(), handler.offset);
   hw::Write16(VectorSlot().At(2), handler.segment);
   if (!OnSlave()) {
-    ClearMaskBits(kMasterMask, uint8_t((1 << GusIrq) | kCascadeBit));
+    const uint8_t line = uint8_t(1 << GusIrq);
+    SavedLineMasked = (ClearMaskBits(kMasterMask, uint8_t(line | kCascadeBit)) & line) != 0;
   } else {
-    ClearMaskBits(kSlaveMask, SlaveBit());
+    SavedLineMasked = ClearMaskBits(kSlaveMask, SlaveBit()) != 0;
     ClearMaskBits(kMasterMask, kCascadeBit);
   }
   hw::EnableInterrupts();
@@ -65,11 +70,14 @@ void GusInstallIrq() {
 
 void GusRestoreIrq() {
   hw::DisableInterrupts();
-  if (!OnSlave()) {
-    // Line 2 is the cascade: it stays open for the slave's lines.
-    if (GusIrq != 2) SetMaskBits(kMasterMask, uint8_t(1 << GusIrq));
-  } else {
-    SetMaskBits(kSlaveMask, SlaveBit());
+  // A line that was open before stays open. Line 2 is the cascade: it stays open for the
+  // slave's lines.
+  if (SavedLineMasked == 1) {
+    if (!OnSlave()) {
+      if (GusIrq != 2) SetMaskBits(kMasterMask, uint8_t(1 << GusIrq));
+    } else {
+      SetMaskBits(kSlaveMask, SlaveBit());
+    }
   }
   hw::Write16(VectorSlot(), SavedIrqVector.offset);
   hw::Write16(VectorSlot().At(2), SavedIrqVector.segment);

@@ -86,48 +86,53 @@ void BlitBand(hw::FarPtr picture, uint16_t first, uint16_t rows, uint16_t addres
   }
 }
 
-void CurtainBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page) {
-  const uint16_t w = picture.Width();
-  const uint16_t h = picture.Height();
-  const PlaneWalk rowStart(x, ByteAddress(x, y));
-  PlaneWalk walk = rowStart;
-  vga::SetMapMask(walk.mask);
-  uint16_t index = 0;
+namespace {
+
+// The row-by-row walk of the curtain and the zoom: h rows of w pixels, the source sampled with
+// 8.8 steps (256 when the picture is drawn at its own size), every pixel written at the walk's
+// place with the map mask written after each step; at a row's end the walk goes back to the
+// row's first byte plus 80 and its first plane. With unroll, a retrace wait after every second
+// row.
+void RowBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page, uint16_t w, uint16_t h,
+             uint32_t stepX, uint32_t stepY, bool unroll) {
+  const uint16_t width = picture.Width();
+  const uint16_t pictureSegment = picture.header.segment;
+  const uint16_t pixels = uint16_t(picture.header.offset + 4);
+  const uint16_t pageSegment = page.segment;
+  const uint8_t firstMask = uint8_t(0x11 << (x & 3));
+  uint16_t rowAddress = ByteAddress(x, y);
+  vga::SetMapMask(firstMask);
+  uint32_t sourceY = 0;
   for (uint16_t row = 0; row < h; ++row) {
-    for (uint16_t col = 0; col < w; ++col) {
-      hw::Write8(page.At(walk.address), picture.Pixel(index++));
-      walk.Step();
-      vga::SetMapMask(walk.mask);
+    const uint16_t rowPixels = uint16_t(pixels + uint16_t((sourceY >> 8) * width));
+    uint8_t mask = firstMask;
+    uint16_t address = rowAddress;
+    uint32_t sourceX = 0;
+    for (uint16_t col = w; col != 0; --col) {
+      hw::Write8(hw::FarPtr(pageSegment, address),
+                 hw::Read8(hw::FarPtr(pictureSegment, uint16_t(rowPixels + (sourceX >> 8)))));
+      if (mask & 0x80) ++address;
+      mask = uint8_t(mask << 1 | mask >> 7);
+      hw::Out16(vga::kSequencer, uint16_t(vga::kMapMask | mask << 8));  // SetMapMask, in line
+      sourceX += stepX;
     }
-    walk.mask = rowStart.mask;
-    walk.address = uint16_t(rowStart.address + (row + 1) * kBytesPerLine);
-    vga::SetMapMask(walk.mask);
-    if (row & 1) WaitRetrace();
+    rowAddress = uint16_t(rowAddress + kBytesPerLine);
+    vga::SetMapMask(firstMask);
+    if (unroll && (row & 1)) WaitRetrace();
+    sourceY += stepY;
   }
 }
 
+}  // namespace
+
+void CurtainBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page) {
+  RowBlit(x, y, picture, page, picture.Width(), picture.Height(), 256, 256, true);
+}
+
 void ZoomBlit(uint16_t x, uint16_t y, RawPicture picture, uint16_t w, uint16_t h, hw::FarPtr page) {
-  const uint16_t width = picture.Width();
-  const uint32_t stepX = (uint32_t(width) * 256) / w;
+  const uint32_t stepX = (uint32_t(picture.Width()) * 256) / w;
   const uint32_t stepY = (uint32_t(picture.Height()) * 256) / h;
-  const PlaneWalk rowStart(x, ByteAddress(x, y));
-  PlaneWalk walk = rowStart;
-  vga::SetMapMask(walk.mask);
-  uint32_t sourceY = 0;
-  for (uint16_t row = 0; row < h; ++row) {
-    const uint16_t rowIndex = uint16_t((sourceY >> 8) * width);
-    uint32_t sourceX = 0;
-    for (uint16_t col = 0; col < w; ++col) {
-      hw::Write8(page.At(walk.address), picture.Pixel(uint16_t(rowIndex + (sourceX >> 8))));
-      walk.Step();
-      vga::SetMapMask(walk.mask);
-      sourceX += stepX;
-    }
-    walk.mask = rowStart.mask;
-    walk.address = uint16_t(rowStart.address + (row + 1) * kBytesPerLine);
-    vga::SetMapMask(walk.mask);
-    sourceY += stepY;
-  }
+  RowBlit(x, y, picture, page, w, h, stepX, stepY, false);
 }
 
 void CopyToPlanar(hw::FarPtr picture, hw::FarPtr page) {

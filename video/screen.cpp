@@ -1,5 +1,6 @@
 #include "video/screen.h"
 
+#include "control/frame_meter.h"
 #include "video/vga_regs.h"
 
 VideoPage DrawPage = kPage0;
@@ -51,18 +52,22 @@ void SetPlanarMode() {
 }
 
 void WaitRetrace() {
+  MeterWaitBegins();
   WaitWhileRetrace();
   WaitForRetrace();
+  MeterWaitEnds();
 }
 
 void FlipPage() {
   const uint16_t address = DrawPage.address;
+  MeterWaitBegins();
   WaitWhileRetrace();
   hw::DisableInterrupts();
   vga::WriteIndexed(vga::kCrtc, kCrtcStartHigh, uint8_t(address >> 8));
   vga::WriteIndexed(vga::kCrtc, kCrtcStartLow, uint8_t(address & 0xFF));
   hw::EnableInterrupts();
   WaitForRetrace();
+  MeterWaitEnds();
   DrawPage = DrawPage.address == kPage0.address ? kPage1 : kPage0;
 }
 

@@ -1,10 +1,13 @@
 # Reads the link map of ZORVA.COM, prints what takes the space (per object and kind of section)
 # and fails when the image, its BSS and its stacks do not fit the program's block: start-up keeps
 # 2,600 paragraphs, of which the program segment prefix takes the first 256 bytes.
-#   cmake -DMAP=ZORVA.map -P image_size.cmake
+#   cmake -DMAP=ZORVA.map [-DPARAGRAPHS=N] -P image_size.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(block_bytes 41600)
+if(NOT DEFINED PARAGRAPHS)
+  set(PARAGRAPHS 2600)
+endif()
+math(EXPR block_bytes "${PARAGRAPHS} * 16")
 set(psp_bytes 256)
 if(NOT EXISTS "${MAP}")
   message(FATAL_ERROR "no link map '${MAP}'")

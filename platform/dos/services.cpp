@@ -22,8 +22,6 @@ bool Interrupt(Registers& r) {
   return carry;
 }
 
-template bool Interrupt<0x10>(Registers& r);
-template bool Interrupt<0x16>(Registers& r);
 template bool Interrupt<0x21>(Registers& r);
 
 }  // namespace dos

@@ -1,4 +1,4 @@
-// Calls into DOS and the BIOS: one software interrupt with the registers of a call record.
+// Calls into DOS: one software interrupt with the registers of a call record.
 #pragma once
 
 #include <stdint.h>
@@ -19,12 +19,10 @@ struct Registers {
 
 // Runs INT vector; returns the carry flag, which DOS sets on failure. The registers come back as
 // the service left them (ds and es excepted). Everything else, EBP, DS and ES included, is kept:
-// some BIOSes change registers that their services do not return.
+// a service may change registers that it does not return.
 template <uint8_t kVector>
 bool Interrupt(Registers& r);
 
-extern template bool Interrupt<0x10>(Registers& r);
-extern template bool Interrupt<0x16>(Registers& r);
 extern template bool Interrupt<0x21>(Registers& r);
 
 }  // namespace dos

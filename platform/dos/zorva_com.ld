@@ -9,9 +9,10 @@ ENTRY(_start)
 /* The foreground's stack, and the interrupt handler's, which holds a player tick with a nested
    one on top (the player enables interrupts before its end of interrupt) plus the BIOS handlers
    that may run on it meanwhile. tests/dosbox checks both against the deepest call chains that
-   the compiler reports, with a margin for the BIOS and DOS. */
-MAIN_STACK_BYTES = 1536;
-IRQ_STACK_BYTES = 1536;
+   the compiler reports, with a margin of 512 bytes for the BIOS and DOS; each reservation is
+   that need rounded up by less than 128 bytes, since every byte here is a byte less for code. */
+MAIN_STACK_BYTES = 1024;
+IRQ_STACK_BYTES = 1152;
 
 SECTIONS
 {

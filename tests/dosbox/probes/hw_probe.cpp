@@ -115,6 +115,46 @@ void FarMemory(uint16_t segment) {
   Say("copy from near after", hw::Read32(base.At(0x404)), 8);
 }
 
+// A digest of count bytes from offset on, inside the segment.
+uint32_t Digest(hw::FarPtr base, uint16_t offset, uint32_t count) {
+  uint32_t sum = 0x811C9DC5u;
+  for (uint32_t i = 0; i < count; ++i) {
+    sum = (sum ^ hw::Read8(base.At(uint16_t(offset + i)))) * 16777619u;
+  }
+  return sum;
+}
+
+// The strided fill and the skip-list rows, with the screen's constant stride (which the DOS layer
+// unrolls) and with a stride known only at run time; the counts cover every entry point of the
+// unrolled fill, and the last ones wrap at the end of the segment.
+void ScreenStores(uint16_t segment) {
+  const hw::FarPtr base(segment, 0);
+  volatile uint16_t runtimeStride = 0x40;
+  hw::Fill32(base, 0, 16384);
+  for (uint16_t count = 0; count <= 40; ++count) {
+    hw::FillStrided8(base.At(uint16_t(count * 3)), uint8_t(count + 1), count, 80);
+    hw::FillStrided8(base.At(uint16_t(0xC000 + count * 5)), uint8_t(count + 7), count,
+                     runtimeStride);
+  }
+  hw::FillStrided8(base.At(0xFF00), 0xAB, 20, 80);  // the last 16 wrap round to 0x0040 on
+  Say("fill strided", Digest(base, 0, 0x10000), 8);
+
+  // Rows of 2, 0, 1, 3 and 0 entries, then bytes of something else.
+  static constexpr uint8_t kList[] = {2, 2, 0, 11, 3, 0, 12, 0,  1, 0,  0, 13,
+                                      3, 1, 0, 14, 1, 0, 15, 70, 0, 16, 0, 0xAA};
+  const hw::FarPtr list(segment, 0x100);
+  const hw::FarPtr screen(uint16_t(segment + 0x100), 0);
+  hw::Fill32(screen, 0, 16384);
+  hw::CopyFromNear(list, kList, sizeof(kList));
+  Say("skip rows end", hw::StoreSkipRows(screen.At(0x10), 80, list, 5).offset, 4);
+  Say("skip rows end runtime", hw::StoreSkipRows(screen.At(0x8010), runtimeStride, list, 5).offset,
+      4);
+  Say("skip rows even", hw::StoreSkipRows(screen.At(0x4010), 80, list, 4).offset, 4);
+  Say("skip rows none", hw::StoreSkipRows(screen.At(0x20), 80, list, 0).offset, 4);
+  Say("skip rows wrap", hw::StoreSkipRows(screen.At(0xFFB0), 80, list, 5).offset, 4);
+  Say("skip rows stores", Digest(screen, 0, 0x10000), 8);
+}
+
 void Files(uint16_t segment) {
   uint16_t handle = 0;
   SayYes("open missing fails", !hw::DosOpenRead("missing.dat", &handle));
@@ -150,6 +190,7 @@ void Memory() {
     return;
   }
   FarMemory(segment);
+  ScreenStores(segment);
   Files(segment);
   SayYes("shrink block", hw::DosResize(segment, 0x100));
   SayYes("grow block too far", !hw::DosResize(segment, 0xFFFF));
