@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ int main(int argc, char** argv) {
     return kBadOptionsExit;
   }
   app::Options& options = *parsed;
+  if (options.framesDirectory) {
+    // The folder for the frames is made if it is not there; one that cannot be made is an error
+    // before the show, not a show that writes nothing.
+    std::error_code ec;
+    std::filesystem::create_directories(*options.framesDirectory, ec);
+    if (ec) {
+      std::fprintf(stderr, "zorva: cannot make %s: %s\n", options.framesDirectory->c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
+  }
   if (options.help) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
