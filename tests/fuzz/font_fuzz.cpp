@@ -1,9 +1,7 @@
 // The font loader on a fuzzed font block (the bytes of zorva.dat from the font's offset on), then
 // every glyph drawn where the writer can put one and a few frames of the writer itself.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "control/datafile.h"
 #include "fuzz_pc.h"
@@ -51,9 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BeginInput();
-  std::vector<uint8_t> file(datafile::kFont + size);
-  std::copy(data, data + size, file.begin() + datafile::kFont);
-  fuzz::WriteDataFile(file.data(), file.size());
+  fuzz::WriteDataFileFrom(datafile::kFont, data, size);
   fuzz::Pc pc({});
   pc.RunOrAbort(&LoadAndDraw);
   return 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
@@ -76,6 +77,12 @@ void WriteDataFile(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "fuzz: cannot write zorva.dat\n");
     std::abort();
   }
+}
+
+void WriteDataFileFrom(size_t offset, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> file(offset + size);
+  std::copy(data, data + size, file.begin() + std::ptrdiff_t(offset));
+  WriteDataFile(file.data(), file.size());
 }
 
 void RemoveDataFile() {

@@ -45,6 +45,8 @@ void BeginInput();
 // Writes zorva.dat into this process's directory, which every Pc opens as the DOS directory;
 // or takes it away.
 void WriteDataFile(const uint8_t* data, size_t size);
+// Writes a zorva.dat whose bytes from `offset` on are the input, with zeros before them.
+void WriteDataFileFrom(size_t offset, const uint8_t* data, size_t size);
 void RemoveDataFile();
 
 class Pc : public host::MachineHost {

@@ -1,9 +1,7 @@
 // The picture readers and blits of the intro scenes, the main scene's set-up and the end picture
 // on fuzzed picture blocks: the bytes of zorva.dat from the reveal picture's offset on.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "control/datafile.h"
 #include "fuzz_pc.h"
@@ -47,9 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BeginInput();
-  std::vector<uint8_t> file(datafile::kRevealPicture + size);
-  std::copy(data, data + size, file.begin() + datafile::kRevealPicture);
-  fuzz::WriteDataFile(file.data(), file.size());
+  fuzz::WriteDataFileFrom(datafile::kRevealPicture, data, size);
   fuzz::Pc pc({});
   pc.RunOrAbort(&ShowThePictures);
   return 0;
