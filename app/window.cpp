@@ -92,7 +92,9 @@ bool Window::Open() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until its renderer is chosen: a GL renderer makes SDL create the window afresh, and
+  // whatever reached the first one (a close from the desktop) would be lost with it.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kDefaultWidth, kDefaultHeight, flags);
@@ -117,6 +119,7 @@ bool Window::Open() {
     Close();
     return false;
   }
+  SDL_ShowWindow(window_);
   if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

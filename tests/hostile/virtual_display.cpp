@@ -46,6 +46,12 @@ bool VirtualDisplay::WithWindow(const std::string& title, std::chrono::milliseco
     unsigned count = 0;
     XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
     for (unsigned i = 0; i < count && !found; ++i) {
+      // Only a window on the screen: one that is being set up may still be replaced.
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(x, children[i], &attributes) ||
+          attributes.map_state != IsViewable) {
+        continue;
+      }
       char* name = nullptr;
       if (XFetchName(x, children[i], &name) && name && std::string(name).starts_with(title)) {
         act(x, children[i]);
