@@ -7,30 +7,13 @@
 
 #include "control/entry.h"
 #include "platform/hw.h"
+#include "probe_print.h"
 
 namespace {
 
-char text[200];
-uint16_t used = 0;
-
-void Put(const char* s) {
-  while (*s && used < sizeof(text) - 3) text[used++] = *s++;
-}
-
-void PutHex(uint32_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    const char digit[2] = {"0123456789ABCDEF"[(value >> shift) & 15], 0};
-    Put(digit);
-  }
-}
-
-void EndLine() {
-  text[used++] = '\r';
-  text[used++] = '\n';
-  text[used++] = '$';
-  hw::DosPrint(text);
-  used = 0;
-}
+using probe::EndLine;
+using probe::Put;
+using probe::PutHex;
 
 // The hex number of the command tail, 0 without one.
 uint16_t TailPort() {
