@@ -44,6 +44,16 @@ bool WaitForRawMode(ChildProcess& zorva) {
   return true;
 }
 
+// The program in a window on `display`, with one option more, on a pseudo-terminal of its own.
+ChildProcess InTheWindow(const hostile::VirtualDisplay& display, const std::string& option) {
+  return ChildProcess(
+      {ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), option},
+      ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
+                                // The X11 driver's D-Bus and GL libraries keep
+                                // what they allocate until the process ends.
+                                "LSAN_OPTIONS=detect_leaks=0"}));
+}
+
 class StopSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(StopSignal, AtTheMenuEndsTheProgramWithTheTerminalRestored) {
@@ -141,11 +151,7 @@ TEST(TheWindow, ClosedEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
   hostile::VirtualDisplay display;
   if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
-  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--menu=2"},
-                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
-                                               // The X11 driver's D-Bus and GL libraries keep
-                                               // what they allocate until the process ends.
-                                               "LSAN_OPTIONS=detect_leaks=0"}));
+  ChildProcess zorva = InTheWindow(display, "--menu=2");
   ASSERT_TRUE(display.CloseWindow("ZORVA", 10s)) << "no window: " << zorva.output();
   const auto code = zorva.WaitForExit(kPromptly);
   ASSERT_TRUE(code.has_value()) << "still running";
@@ -159,9 +165,7 @@ TEST(TheWindow, ASignalAtItsMenuEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
   hostile::VirtualDisplay display;
   if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
-  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--text-window"},
-                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
-                                               "LSAN_OPTIONS=detect_leaks=0"}));
+  ChildProcess zorva = InTheWindow(display, "--text-window");
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
   ASSERT_TRUE(display.WindowIsUp("ZORVA", 10s));
   std::this_thread::sleep_for(500ms);
@@ -176,9 +180,7 @@ TEST(TheWindow, ClosedAtItsMenuEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
   hostile::VirtualDisplay display;
   if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
-  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--text-window"},
-                     ChildProcess::OnTerminal({"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy",
-                                               "LSAN_OPTIONS=detect_leaks=0"}));
+  ChildProcess zorva = InTheWindow(display, "--text-window");
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
   ASSERT_TRUE(display.CloseWindow("ZORVA", 10s));
   const auto code = zorva.WaitForExit(kPromptly);
