@@ -77,6 +77,24 @@ TEST(Options, RecordingHasADefaultScript) {
   EXPECT_EQ(silent->videoWidth, 320);
 }
 
+// An option given again replaces its earlier value; only the keys add up.
+TEST(Options, AnOptionGivenAgainTakesItsLastValueButKeysAddUp) {
+  std::string error;
+  const auto o = Parse({"--menu=143", "--menu=2", "--frames=1-5", "--frames=7", "--time-limit=9s",
+                        "--time-limit=3s", "--gus-port=0x220", "--gus-port=0x260", "--key=1s:esc",
+                        "--key=2s:space", "--scan=3s:0x81"},
+                       &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->menuKeys, "2");
+  ASSERT_EQ(o->frameRanges.size(), 1u);
+  EXPECT_EQ(o->frameRanges[0], std::make_pair(uint64_t(7), uint64_t(7)));
+  EXPECT_EQ(o->timeLimit, 3 * host::kSecond);
+  EXPECT_EQ(o->gusPort, 0x260);
+  EXPECT_EQ(o->codes.size(), 5u);  // two keys down and up, and one raw code
+  EXPECT_NE(app::UsageText().find("An option given again replaces its earlier value"),
+            std::string::npos);
+}
+
 TEST(Options, TypedMenuKeysGoDownAndUpInTurn) {
   const auto codes = app::TypedKeys("143");
   ASSERT_EQ(codes.size(), 6u);
