@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/exit_status.h"
 #include "app/scancodes.h"
 #include "platform/host/gf1.h"
 #include "platform/host/keyboard.h"
@@ -289,6 +290,11 @@ std::optional<std::string> Complete(Options& options) {
       options.codes.push_back({kRecordEscape + kKeyHold, 0x81});
     }
     if (!options.timeLimitGiven) options.timeLimit = kRecordTimeLimit;
+    // A recording shows the menu being answered: its answers are typed on the emulated keyboard
+    // at their times. (In the window they are typed at once, when the window has opened.)
+    const auto typed = TypedKeys(options.menuKeys);
+    options.codes.insert(options.codes.end(), typed.begin(), typed.end());
+    options.menuKeys.clear();
   }
   return std::nullopt;
 }
@@ -372,11 +378,8 @@ std::string UsageText() {
     adding += std::string(adding.empty() ? "" : " and ") + "--" + row.name;
   }
   text += "\nAn option given again replaces its earlier value; " + adding + " add one each time.\n";
-  text +=
-      "WHEN is 12.5s, 500ms or 300f (frames of the 70 Hz display since power-on).\n"
-      "Exit status: the DOS program's (0 after the show), 2 for a bad option, 124 when the\n"
-      "time limit stopped the show, 1 for other failures.\n";
-  return text;
+  text += "WHEN is 12.5s, 500ms or 300f (frames of the 70 Hz display since power-on).\n\n";
+  return text + ExitStatusText();
 }
 
 }  // namespace app
