@@ -109,7 +109,7 @@ std::optional<Outputs> CreateOutputs(const app::Options& options, std::string* e
 
 // The sound card and what carries its output out: the WAV file, the host's sound device.
 struct Sound {
-  std::unique_ptr<host::Gf1> card;
+  std::unique_ptr<host::Gf1Slot> slot;
   std::unique_ptr<app::AudioPump> pump;
 };
 
@@ -117,14 +117,24 @@ Sound AttachSound(const app::Options& options, host::Machine& machine,
                   std::unique_ptr<app::WavWriter> wav) {
   Sound sound;
   if (!options.gus) return sound;
-  sound.card = host::AttachGf1(machine, {options.gusPort, options.gusIrq});
+  const uint16_t pinned = options.gusPort;
+  sound.slot = host::PlugGf1(machine, {options.gusPort, options.gusIrq}, options.gusPortPinned,
+                             [pinned](uint16_t port) {
+                               char text[96];
+                               std::snprintf(text, sizeof text,
+                                             "no card answered at port %Xh: --gus-port put it at "
+                                             "%Xh",
+                                             port, pinned);
+                               Say(text);
+                             });
   std::unique_ptr<app::AudioDevice> device;
   if (!options.headless) {
     std::string error;
     device = app::AudioDevice::Open(&error);
     if (!device) Say("no sound: " + error);
   }
-  sound.pump = std::make_unique<app::AudioPump>(*sound.card, std::move(wav), std::move(device));
+  sound.pump =
+      std::make_unique<app::AudioPump>(sound.slot->card(), std::move(wav), std::move(device));
   machine.AttachTimed(sound.pump.get());
   return sound;
 }

@@ -217,13 +217,15 @@ const OptionRow kOptionTable[] = {
 
     // The sound card.
     {"gus-port", "PORT", Group::kCard,
-     "the Gravis Ultrasound's base port (0x210-0x270, default 0x240)",
+     "pins the Gravis Ultrasound's base port (0x210-0x270); without it\n"
+     "the card sits at the port the sound menu's answer names",
      [](const std::string& value, Options& o) -> std::optional<std::string> {
        const auto v = ParseUnsigned(value);
        if (!v || *v > 0xFFFF || !host::Gf1::ValidPort(uint16_t(*v))) {
          return "needs a port from 0x210 to 0x270 in steps of 0x10";
        }
        o.gusPort = uint16_t(*v);
+       o.gusPortPinned = true;
        return std::nullopt;
      }},
     {"gus-irq", "IRQ", Group::kCard,

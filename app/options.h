@@ -37,9 +37,11 @@ struct Options {
   std::vector<std::pair<uint64_t, uint64_t>> frameRanges;  // inclusive; empty = every frame
   uint32_t freeParagraphs = 0;
   host::Time timeLimit = host::kNever;
-  // The sound card: a Gravis Ultrasound at this port and IRQ, or none.
+  // The sound card: a Gravis Ultrasound at this port and IRQ, or none. Unless the port is
+  // pinned, the card sits wherever the sound menu's answer puts it.
   bool gus = true;
   uint16_t gusPort = 0x240;
+  bool gusPortPinned = false;
   int gusIrq = 5;
   std::optional<std::filesystem::path> wavPath;  // the card's output as a WAV file
   // The recorder: a video file (or a folder of frames) of the whole run, headless.
