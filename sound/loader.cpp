@@ -100,6 +100,15 @@ void KeepSampleInBounds(InstrumentFields* in) {
   if (in->flags == instrument::kLooped && in->loopBegin >= in->loopEnd) in->flags = 0;
 }
 
+// An instrument that gets no sample on the card plays nothing: no length, no loop, and card
+// address 0 rather than what the file's header holds there.
+void NoSample(InstrumentFields* in) {
+  in->length = 0;
+  in->loopBegin = in->loopEnd = 0;
+  in->flags = 0;
+  in->cardAddress = 0;
+}
+
 }  // namespace
 
 uint16_t LoadModule() {
@@ -141,7 +150,7 @@ uint16_t LoadModule() {
     if (length == 0) continue;
     if (cardAddress + length > kCardMemory) {
       // Beyond the card's memory: the instrument keeps no sample.
-      fields.length = 0;
+      NoSample(&fields);
       WriteInstrument(InstrumentBlocks[i], fields);
       continue;
     }
