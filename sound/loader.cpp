@@ -135,6 +135,9 @@ uint16_t LoadModule() {
       hw::DosRead(DataFile, InstrumentBlocks[i], instrument::kHeaderBytes);
       InstrumentFields fields;
       ReadInstrument(InstrumentBlocks[i], &fields);
+      // Only a sample instrument has a sample: an AdLib one holds its FM registers where a
+      // sample's length, loop and address would be.
+      if (fields.type != instrument::kSample) NoSample(&fields);
       KeepSampleInBounds(&fields);
       WriteInstrument(InstrumentBlocks[i], fields);
     }

@@ -258,6 +258,27 @@ TEST(ModuleLoader, SamplesBeyondTheCardsMemoryAreDropped) {
   EXPECT_EQ(pc.card().memory()[0xFFFFF], 0xF7);
 }
 
+// Only a sample instrument (type 1) has a sample; an empty slot (0) or an AdLib instrument
+// (2..7), whose header holds the FM registers where a sample's fields would be, gets none.
+TEST(ModuleLoader, InstrumentsOtherThanSamplesGetNoSample) {
+  for (uint8_t type : {0, 2, 3, 7}) {
+    SCOPED_TRACE(int(type));
+    S3mModule module;
+    module.Channels(1);
+    module.instruments = {
+        {.sample = std::vector<uint8_t>(300, 0x10), .loopBegin = 20, .loopEnd = 200, .flags = 1},
+        Sample(10, 0x55)};
+    std::vector<uint8_t> file = module.Build();
+    file[HeaderAt(file, module, 0)] = type;
+    file[HeaderAt(file, module, 0) + 0x24] = 0x33;
+    SoundMachine pc(file);
+    ASSERT_EQ(Load(pc), 0);
+    ExpectNoSample(pc, 0);
+    EXPECT_EQ(BlockWord(pc, 1, 0x24), 0u);  // nothing was written to the card before it
+    EXPECT_EQ(pc.card().memory()[0], 0x55 ^ 0x80);
+  }
+}
+
 TEST(ModuleLoader, PatternParapointerZeroIsAnEmptyPattern) {
   S3mModule module;
   module.Channels(2);
