@@ -10,7 +10,8 @@
 namespace app {
 
 namespace {
-constexpr int kWantedRate = 48000;
+// The card's rate with up to 14 voices: a device that takes it needs no resampling.
+constexpr int kWantedRate = 44100;
 constexpr int kBufferFrames = 256;  // 5.3 ms at 48 kHz
 }  // namespace
 
@@ -90,7 +91,11 @@ void AudioDevice::Write(const int16_t* frames, size_t count, double rate) {
       break;
   }
   converted_.clear();
-  resampler_.Convert(frames, count, rate, &converted_, regulator_.correction());
+  if (rate == rate_) {
+    drift_.Convert(frames, count, regulator_.correction(), &converted_);
+  } else {
+    resampler_.Convert(frames, count, rate, &converted_, regulator_.correction());
+  }
   if (volume_ < 100) {
     const float gain = float(volume_) / 100;
     for (float& sample : converted_) sample *= gain;

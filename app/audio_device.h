@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/audio_drift.h"
 #include "app/audio_regulator.h"
 #include "app/audio_resampler.h"
 
@@ -47,7 +48,8 @@ class AudioDevice {
 
   uint32_t device_;
   int rate_;
-  Resampler resampler_;
+  Resampler resampler_;  // from another rate
+  DriftFollower drift_;  // from the device's own
   QueueRegulator regulator_;
   std::vector<float> converted_;
   bool playing_ = false;

@@ -20,6 +20,7 @@
 #include "app/show_host.h"
 #include "app/terminal.h"
 #include "app/window.h"
+#include "app/window_icon.h"
 #include "control/datafile.h"
 #include "control/entry.h"
 #include "platform/host/dos.h"
@@ -260,7 +261,11 @@ Exit RunShow(const app::Options& given) {
     return {Ending::kFailed};
   }
   const app::TextScreen textScreen = TextScreenFor(options);
-  app::ShowHost show(options, textScreen);
+  std::optional<app::Icon> icon;
+  if (const auto data = app::DataFileIn(config.dosDirectory); data && !options.headless) {
+    icon = app::LogoIcon(*data);
+  }
+  app::ShowHost show(options, textScreen, std::move(icon));
   host::Machine machine(config, show);
   app::KeyScript keys(options.codes, machine.keyboard());
   app::KeyboardFeed typing(machine.keyboard(), machine.clock());

@@ -26,13 +26,13 @@ void KeyScript::RunUntil(host::Time now) {
   while (next_ < codes_.size() && codes_[next_].time <= now) keyboard_.Send(codes_[next_++].code);
 }
 
-ShowHost::ShowHost(const Options& options, TextScreen textScreen)
+ShowHost::ShowHost(const Options& options, TextScreen textScreen, std::optional<Icon> icon)
     : options_(options),
       textScreen_(textScreen),
       menuKeys_(options.menuKeys.begin(), options.menuKeys.end()) {
   if (!options_.headless) {
     window_ = std::make_unique<Window>(
-        WindowOptions{options_.fullscreen, options_.integerScaling, "ZORVA"});
+        WindowOptions{options_.fullscreen, options_.integerScaling, "ZORVA", std::move(icon)});
   }
 }
 

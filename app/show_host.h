@@ -54,7 +54,7 @@ class ShowHost : public host::MachineHost {
   static constexpr int kScreenshotWidth = 1280;
   static constexpr int kScreenshotHeight = 960;
 
-  ShowHost(const Options& options, TextScreen textScreen);
+  ShowHost(const Options& options, TextScreen textScreen, std::optional<Icon> icon = {});
   ~ShowHost() override;
 
   void Attach(host::Machine* machine, const KeyScript* keys, KeyboardFeed* feed) {

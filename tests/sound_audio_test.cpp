@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/audio_device.h"
+#include "app/audio_drift.h"
 #include "app/audio_pump.h"
 #include "app/audio_regulator.h"
 #include "app/audio_wav.h"
@@ -160,6 +161,40 @@ TEST(AudioOut, TheVolumeScalesWhatTheDevicePlays) {
   ASSERT_GT(sounding.size(), 1000u);
   std::nth_element(sounding.begin(), sounding.begin() + sounding.size() / 2, sounding.end());
   EXPECT_NEAR(sounding[sounding.size() / 2], 0.5 * 0.4, 0.005);
+}
+
+// A device at the card's own rate: at a ratio of exactly 1 the samples pass as they are (two
+// frames late); a hair off 1, a 5 kHz tone comes out as the same tone stretched, its treble kept.
+TEST(AudioOut, DriftFollowerPassesOrStretchesTheSamples) {
+  std::vector<int16_t> ramp;
+  for (int i = 0; i < 200; ++i) {
+    ramp.push_back(int16_t(i * 100));
+    ramp.push_back(int16_t(-i * 50));
+  }
+  app::DriftFollower same;
+  std::vector<float> out;
+  same.Convert(ramp.data(), 200, 1.0, &out);
+  ASSERT_EQ(out.size(), 400u);
+  for (size_t i = 4; i < out.size(); ++i) EXPECT_EQ(out[i], ramp[i - 4] / 32768.0f) << i;
+
+  constexpr double kRate = 44100, kTone = 5000, kRatio = 1.002;
+  std::vector<int16_t> tone;
+  for (int i = 0; i < 44100; ++i) {
+    const auto v = int16_t(std::lround(16000 * std::sin(2 * M_PI * kTone * i / kRate)));
+    tone.push_back(v);
+    tone.push_back(v);
+  }
+  app::DriftFollower stretched;
+  out.clear();
+  stretched.Convert(tone.data(), 44100, kRatio, &out);
+  EXPECT_NEAR(double(out.size() / 2), 44100 * kRatio, 2);
+  double worst = 0;
+  for (size_t k = 100; k < out.size() / 2 - 100; ++k) {
+    const double at = double(k) / kRatio - 2;  // where output frame k reads the input
+    const double ideal = 16000 * std::sin(2 * M_PI * kTone * at / kRate) / 32768;
+    worst = std::max(worst, std::abs(out[2 * k] - ideal));
+  }
+  EXPECT_LT(worst, 0.005);  // a straight line between samples would be 0.03 off at worst
 }
 
 // The interactive front end's rhythm: the emulated PC runs a retrace's worth of virtual time in a
