@@ -131,7 +131,8 @@ const OptionRow kOptionTable[] = {
     {"fullscreen", nullptr, Group::kWindow, "start in fullscreen (F11 or Alt+Enter toggles it)",
      &Set<&Options::fullscreen>},
     {"integer-scale", nullptr, Group::kWindow,
-     "whole multiples of the VGA's pixels instead of a 4:3 picture",
+     "the largest whole multiple of the VGA's pixels that fits: square\n"
+     "pixels, a 4:5 picture (without it, the VGA monitor's 4:3)",
      &Set<&Options::integerScaling>},
     {"text-window", nullptr, Group::kWindow,
      "the text screen in the window, even when there is a terminal\n"
