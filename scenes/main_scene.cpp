@@ -6,7 +6,7 @@
 #include "scenes/bars.h"
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "video/screen.h"
 #include "video/vga_regs.h"
 
@@ -28,7 +28,7 @@ void MainSceneFrame() {
 
   if (NoStars != 1) DrawStars();
   // Without sound the levels never rise: the bars are left out and their levels untouched.
-  if (SoundEnabled != 0 && No3D != 1) BarsFrame(SpinAngle, BarsShiftX);
+  if (Driver.SoundEnabled != 0 && No3D != 1) BarsFrame(SpinAngle, BarsShiftX);
   WriterFrame();
 
   FlipPage();

@@ -11,7 +11,7 @@
 #include "scenes/main_scene.h"
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "video/vga_regs.h"
 
@@ -39,7 +39,7 @@ TEST(MainSceneFrame, ClearsOnlyTheSceneWindowOfTheDrawPage) {
     FillPage(kPage0, 7);
     FillPage(kPage1, 7);
     NoStars = 1;
-    SoundEnabled = 0;
+    Driver.SoundEnabled = 0;
     MainSceneFrame();
   });
   for (int plane = 0; plane < 4; ++plane) {
@@ -71,7 +71,7 @@ TEST_P(MainSceneLayers, DrawAndAdvanceWhatTheSwitchesLeave) {
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();
     std::memcpy(before, Stars, sizeof before);
-    SoundEnabled = c.sound;
+    Driver.SoundEnabled = c.sound;
     No3D = c.no3D;
     NoStars = c.noStars;
     MainSceneFrame();
@@ -110,9 +110,9 @@ TEST(MainSceneFrame, DrawsTheStarsWhereTheyStoodThenTheBarsOverThem) {
     Stars[0].x = 140 << 16;
     Stars[0].y = 240 << 16;
     std::memcpy(placed, Stars, sizeof placed);
-    SoundEnabled = 0;
+    Driver.SoundEnabled = 0;
     MainSceneFrame();  // page 0: stars only
-    SoundEnabled = 1;
+    Driver.SoundEnabled = 1;
     MainSceneFrame();  // page 1
     behindBars = Pixel(tm, kPage1, 140, 240);
   });
@@ -133,7 +133,7 @@ TEST(MainSceneFrame, ShowsThePageItDrew) {
   std::vector<uint16_t> drawPages;
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();
-    SoundEnabled = 1;
+    Driver.SoundEnabled = 1;
     for (int i = 0; i < 3; ++i) {
       MainSceneFrame();
       starts.push_back(tm.machine().vga().StartAddress());
@@ -161,7 +161,7 @@ TEST(MainSceneFrame, TurnsTheBarsHalfADegreeAFrame) {
   std::vector<int32_t> sines;
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();
-    SoundEnabled = 1;
+    Driver.SoundEnabled = 1;
     SpinAngle = 718;
     for (int i = 0; i < 3; ++i) {
       MainSceneFrame();

@@ -6,6 +6,7 @@
 #include "control/messages.h"
 #include "control/switches.h"
 #include "platform/hw.h"
+#include "sound/gus.h"
 #include "sound/menu.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
@@ -164,9 +165,9 @@ TEST_P(MenuTest, ChoosesByDigit) {
   TestMachine pc;
   for (const char* k = c.keys; *k; ++k) pc.host().keys.push_back(uint8_t(*k));
   pc.Run([] { SoundMenu(); });
-  EXPECT_EQ(SoundEnabled, c.enabled);
-  EXPECT_EQ(GusPort, c.port);
-  EXPECT_EQ(GusIrq, c.irq);
+  EXPECT_EQ(Driver.SoundEnabled, c.enabled);
+  EXPECT_EQ(Driver.GusPort, c.port);
+  EXPECT_EQ(Driver.GusIrq, c.irq);
   EXPECT_EQ(pc.host().console, std::string(kMenuStart) + c.printedAfterCardPrompt);
   EXPECT_TRUE(pc.host().keys.empty());
 }

@@ -10,7 +10,7 @@
 #include "control/entry.h"
 #include "control/song_wait.h"
 #include "platform/hw.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "support/show_fixture.h"
 
@@ -67,7 +67,7 @@ Record RunShowOn(ShowMachine& show, Body body,
 
 void RunWithSound() {
   hw::DosOpenRead("zorva.dat", &DataFile);
-  SoundEnabled = 1;
+  Driver.SoundEnabled = 1;
   RunShow();
 }
 

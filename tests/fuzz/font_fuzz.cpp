@@ -8,7 +8,6 @@
 #include "scenes/font.h"
 #include "scenes/main_scene.h"
 #include "scenes/writer.h"
-#include "system_state.h"
 #include "video/screen.h"
 
 namespace {
@@ -41,11 +40,6 @@ void LoadAndDraw() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BeginInput();

@@ -11,7 +11,6 @@
 #include "control/dos_memory.h"
 #include "fuzz_pc.h"
 #include "platform/hw.h"
-#include "system_state.h"
 #include "video/pcx.h"
 #include "video/planar_blit.h"
 #include "video/screen.h"
@@ -50,11 +49,6 @@ void DecodeAndBlit() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -7,7 +7,6 @@
 #include "fuzz_pc.h"
 #include "scenes/intro.h"
 #include "scenes/main_setup.h"
-#include "system_state.h"
 #include "video/palette.h"
 
 namespace {
@@ -37,11 +36,6 @@ void ShowThePictures() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BeginInput();

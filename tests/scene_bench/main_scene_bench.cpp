@@ -26,7 +26,7 @@
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
 #include "scenes/writer_text.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "video/screen.h"
 #include "video/vga_regs.h"
@@ -80,7 +80,7 @@ void SetUp() {
   ResetFaceOrder();
   InitStars();
   LoadFont();
-  SoundEnabled = 1;
+  Driver.SoundEnabled = 1;
 }
 
 void Check() {
