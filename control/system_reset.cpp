@@ -2,7 +2,6 @@
 
 #include "control/datafile.h"
 #include "control/song_wait.h"
-#include "control/switches.h"
 #include "scenes/bar_model.h"
 #include "scenes/bars.h"
 #include "scenes/font.h"
@@ -33,9 +32,7 @@ void Reset(T (&table)[N], const T& start = T{}) {
 void ResetSystemState() {
   // Program control.
   DataFile = 0;
-  No3D = 0;
-  NoStars = 0;
-  SongStalled = 0;
+  Timeline = TimelineState{};
 
   // Sound.
   Driver = DriverState{};
@@ -45,36 +42,19 @@ void ResetSystemState() {
   SongPosition.order = 0;
   SongPosition.row = 0;
   for (volatile int32_t& level : BarLevels) level = 0;
-  GlobalVolume = 63;
-  WaveSeed = WaveSeedState{18514, 42064};
+  GlobalVolume = kFullGlobalVolume;
+  WaveSeed = WaveSeedState{};
   CurrentCell = kEmptyCell;
 
   // Video.
-  DrawPage = kPage0;
-  Reset(LineOffsets);
-  Reset(WorkPalette, uint8_t(63));
+  Video = VideoState{};
+  Reset(WorkPalette, kWhite);
   Reset(TargetPalette);
 
   // Scenes.
-  ZoomScaleX = 128;
-  ZoomScaleY = 128;
-  ZoomSpeedX = 0;
-  ZoomSpeedY = 0;
-  SplitStart = 32000;
-  SplitLine = 400;
-  CurtainBuffer = {};
-  ZoomBuffer = {};
-  QuarterBuffer = {};
-  RevealBuffer = {};
-  SpinAngle = 0;
-  BarsShiftX = 0;
-  NextPageRequest = 0;
-  WriterDelay = kWriterStartDelay;
-  TypedCount = 1;
-  PageStart = 0;
-  PageTop = kPageTopRow;
-  HoldCount = kPageHoldFrames;
-  PageScrolling = 0;
+  Intro = IntroState{};
+  MainScene = MainSceneState{};
+  Writer = WriterState{};
   Reset(GlyphTable);
   BarVertices = StartBarVertices;
   Reset(FaceOrder);
@@ -83,5 +63,5 @@ void ResetSystemState() {
   Reset(EdgeTableA);
   Reset(EdgeTableB);
   Reset(Stars);
-  RandomSeed = StarSeed{0, 0};
+  RandomSeed = StarSeed{};
 }

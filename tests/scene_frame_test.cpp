@@ -38,7 +38,7 @@ TEST(MainSceneFrame, ClearsOnlyTheSceneWindowOfTheDrawPage) {
   scene_test::RunPlanar(tm, [] {
     FillPage(kPage0, 7);
     FillPage(kPage1, 7);
-    NoStars = 1;
+    MainScene.NoStars = 1;
     Driver.SoundEnabled = 0;
     MainSceneFrame();
   });
@@ -72,8 +72,8 @@ TEST_P(MainSceneLayers, DrawAndAdvanceWhatTheSwitchesLeave) {
     SetUpLayers();
     std::memcpy(before, Stars, sizeof before);
     Driver.SoundEnabled = c.sound;
-    No3D = c.no3D;
-    NoStars = c.noStars;
+    MainScene.No3D = c.no3D;
+    MainScene.NoStars = c.noStars;
     MainSceneFrame();
     bars = Census(tm, kPage0, [](uint8_t v) { return v >= 1 && v <= 6; });
     stars = Census(tm, kPage0, [](uint8_t v) { return v >= 224; });
@@ -86,8 +86,8 @@ TEST_P(MainSceneLayers, DrawAndAdvanceWhatTheSwitchesLeave) {
   }
   for (int b = 0; b < 8; ++b) EXPECT_EQ(BarLevels[b], c.bars ? 29 : 30) << b;
   EXPECT_EQ(std::memcmp(before, Stars, sizeof before) != 0, c.stars);
-  EXPECT_EQ(WriterDelay, 767);  // the writer runs whatever the switches say
-  EXPECT_EQ(SpinAngle, 1);
+  EXPECT_EQ(Writer.WriterDelay, 767);  // the writer runs whatever the switches say
+  EXPECT_EQ(MainScene.SpinAngle, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainSceneLayers,
@@ -137,7 +137,7 @@ TEST(MainSceneFrame, ShowsThePageItDrew) {
     for (int i = 0; i < 3; ++i) {
       MainSceneFrame();
       starts.push_back(tm.machine().vga().StartAddress());
-      drawPages.push_back(DrawPage.address);
+      drawPages.push_back(Video.DrawPage.address);
     }
   });
   EXPECT_EQ(starts, (std::vector<uint16_t>{0, 32768, 0}));
@@ -162,10 +162,10 @@ TEST(MainSceneFrame, TurnsTheBarsHalfADegreeAFrame) {
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();
     Driver.SoundEnabled = 1;
-    SpinAngle = 718;
+    MainScene.SpinAngle = 718;
     for (int i = 0; i < 3; ++i) {
       MainSceneFrame();
-      angles.push_back(SpinAngle);
+      angles.push_back(MainScene.SpinAngle);
       sines.push_back(RotationMatrix[2]);  // sine of the angle the frame drew with
     }
   });

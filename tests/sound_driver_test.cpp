@@ -1,6 +1,6 @@
 // The card driver on the emulated PC: the reset's register sequence, the timer count for a
 // tempo, the interrupt line's vector, latch and masks on the way in and out, the handler's end
-// of interrupt and Driver.TickBusy, and the song ticking at its tempo.
+// of interrupt and TickBusy, and the song ticking at its tempo.
 #include <gtest/gtest.h>
 
 #include <string>

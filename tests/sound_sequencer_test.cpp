@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Jump(3);
                       }}},
                     Join({kRows0To20, Rows(1, 1, 30, 30), Rows(3, 3, 0, 1)})},
-        // The jump leaves Sequencer.LoopStartRow alone: row 2 of order 1 is where the repeat goes.
+        // The jump leaves LoopStartRow alone: row 2 of order 1 is where the repeat goes.
         RequestCase{"JumpAndLoopEndInOneRow",
                     {0, 1},
                     {{{0, 4}, [] { Sequencer.LoopStartRow = 2; }},

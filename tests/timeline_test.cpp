@@ -224,7 +224,7 @@ TEST(SongWaitTest, ASongThatNeverMovesFinishesOnFrameCounts) {
   ShowMachine show;
   const Record r = RunShowOn(show, RunWithSound);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(SongStalled, 1);
+  EXPECT_EQ(Timeline.SongStalled, 1);
   const host::Time setupEnd = r.uploads[0];
   const host::Time zoomStart = r.FirstMaskWriteAfter(setupEnd);
   // Two seconds of a still song (37 BIOS ticks), then the zoom.

@@ -29,12 +29,12 @@ void LoadAndDraw() {
   for (const GlyphEntry& glyph : GlyphTable) {
     for (const auto& place : kPlaces) DrawGlyph(glyph, place.x, place.y);
   }
-  WriterDelay = 0;
+  Writer.WriterDelay = 0;
   for (int f = 0; f < kTypingFrames; ++f) WriterFrame();
   // Whole pages at once: the hold, the slide and the next page's start.
   for (int f = 0; f < kWholePageFrames; ++f) {
-    TypedCount = 0xFFFF;
-    NextPageRequest = 1;
+    Writer.TypedCount = 0xFFFF;
+    MainScene.NextPageRequest = 1;
     WriterFrame();
   }
 }

@@ -41,10 +41,10 @@ void DecodeAndBlit() {
   if (!DecodePcx(buffer, length, end ? kFullPictureBytes : kBandPictureBytes, &picture)) return;
   SetPlanarMode();
   if (end) {
-    CopyToPlanar(picture, PageBase(DrawPage));
+    CopyToPlanar(picture, PageBase(Video.DrawPage));
   } else {
-    BlitBand(picture, 69 * 320, 55, 0, PageBase(DrawPage));
-    BlitBand(picture, 100 * 320, 50, 351 * 80 + 1, PageBase(DrawPage));
+    BlitBand(picture, 69 * 320, 55, 0, PageBase(Video.DrawPage));
+    BlitBand(picture, 100 * 320, 50, 351 * 80 + 1, PageBase(Video.DrawPage));
   }
 }
 

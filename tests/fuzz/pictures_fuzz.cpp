@@ -20,8 +20,10 @@ void ShowThePictures() {
   SetupZoomScene();
   for (int i = 0; i < kFirstZoomSteps; ++i) ZoomStep();
   // The zoom's last steps, at the sizes (16-bit, wrapped as they grow) that the timeline reaches.
-  ZoomScaleX = uint16_t(ZoomScaleX + 8 * ZoomSpeedX * (kLastZoomStep - 1 - kFirstZoomSteps));
-  ZoomScaleY = uint16_t(ZoomScaleY + 8 * ZoomSpeedY * (kLastZoomStep - 1 - kFirstZoomSteps));
+  Intro.ZoomScaleX =
+      uint16_t(Intro.ZoomScaleX + 8 * Intro.ZoomSpeedX * (kLastZoomStep - 1 - kFirstZoomSteps));
+  Intro.ZoomScaleY =
+      uint16_t(Intro.ZoomScaleY + 8 * Intro.ZoomSpeedY * (kLastZoomStep - 1 - kFirstZoomSteps));
   ZoomStep();
   ZoomStep();
   ShowCurtain();
