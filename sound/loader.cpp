@@ -98,6 +98,15 @@ void KeepSampleInBounds(InstrumentFields* in) {
   if (in->flags == instrument::kLooped && in->loopBegin >= in->loopEnd) in->flags = 0;
 }
 
+// An instrument that gets no sample on the card plays nothing: no length, no loop, and card
+// address 0 rather than what the file's header holds there.
+void NoSample(InstrumentFields* in) {
+  in->length = 0;
+  in->loopBegin = in->loopEnd = 0;
+  in->flags = 0;
+  in->cardAddress = 0;
+}
+
 }  // namespace
 
 uint16_t LoadModule() {
@@ -124,6 +133,9 @@ uint16_t LoadModule() {
       hw::DosRead(DataFile, Module.InstrumentBlocks[i], instrument::kHeaderBytes);
       InstrumentFields fields;
       ReadInstrument(Module.InstrumentBlocks[i], &fields);
+      // Only a sample instrument has a sample: an AdLib one holds its FM registers where a
+      // sample's length, loop and address would be.
+      if (fields.type != instrument::kSample) NoSample(&fields);
       KeepSampleInBounds(&fields);
       WriteInstrument(Module.InstrumentBlocks[i], fields);
     }
@@ -139,7 +151,7 @@ uint16_t LoadModule() {
     if (length == 0) continue;
     if (cardAddress + length > kCardMemory) {
       // Beyond the card's memory: the instrument keeps no sample.
-      fields.length = 0;
+      NoSample(&fields);
       WriteInstrument(Module.InstrumentBlocks[i], fields);
       continue;
     }
