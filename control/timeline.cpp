@@ -15,9 +15,6 @@ namespace {
 
 constexpr uint16_t kKeyboardData = 0x60;
 constexpr uint8_t kEscMake = 0x01;
-constexpr uint16_t kZoomFrames = 275;
-constexpr uint16_t kHoldFrames = 100;
-constexpr uint16_t kSlideSteps = 55;
 constexpr uint16_t kSlideInFrames = 768;
 constexpr int32_t kBarsStartShift = -192 * 65536;  // -192.0
 constexpr int32_t kBarsShiftStep = 65536 / 4;      // 0.25
@@ -58,12 +55,12 @@ void RunShow() {
   if (Driver.SoundEnabled && !Timeline.SongStalled)
     SongWait(0, 31);  // 2: without sound the zoom starts at once
   MeterEnter(MeterScene::kZoom);
-  for (uint16_t i = 0; i < kZoomFrames; ++i) {  // 3
+  for (uint16_t i = 0; i < zoom::kFrames; ++i) {  // 3
     ZoomStep();
     WaitRetrace();
     IntroKeyCheck();
   }
-  FrameWait(kHoldFrames);  // 4
+  FrameWait(zoom::kHoldFrames);  // 4
 
   MeterEnter(MeterScene::kCurtain);
   ShowCurtain();     // 5
@@ -73,7 +70,7 @@ void RunShow() {
   MeterSetUp();
   SetupSplitScene();  // 8
   MeterEnter(MeterScene::kSplit);
-  for (uint16_t i = 0; i < kSlideSteps; ++i) {  // 9
+  for (uint16_t i = 0; i < split::kSlideSteps; ++i) {  // 9
     SplitSlideStep();
     IntroKeyCheck();
   }

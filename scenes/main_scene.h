@@ -4,8 +4,7 @@
 
 #include <stdint.h>
 
-inline constexpr uint16_t kSceneWindowTop = 55;
-inline constexpr uint16_t kSceneWindowRows = 290;  // rows 55 to 344
+#include "services/shared_constants.h"
 
 struct MainSceneState {
   // Set by the command-line switches: 1 leaves the 3D bars out, 1 leaves the starfield out.

@@ -13,6 +13,7 @@
 #include "platform/host/machine.h"
 #include "platform/hw.h"
 #include "player_compare/row_sound.h"
+#include "services/shared_constants.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/gus_irq.h"
@@ -140,7 +141,7 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
     }
   });
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
     Driver.SoundEnabled = 1;
     Driver.GusPort = kPort;
     Driver.GusIrq = 5;

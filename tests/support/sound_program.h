@@ -4,6 +4,7 @@
 
 #include "control/datafile.h"
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
 #include "sound/gus_timer.h"
@@ -13,7 +14,7 @@
 namespace testing_support {
 
 inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
-  hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
   Driver.SoundEnabled = 1;
   Driver.GusPort = port;
   Driver.GusIrq = irq;
