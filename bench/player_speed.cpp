@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"

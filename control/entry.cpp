@@ -1,12 +1,12 @@
 #include "control/entry.h"
 
-#include "control/datafile.h"
-#include "control/frame_meter.h"
 #include "control/keyboard_mask.h"
 #include "control/messages.h"
 #include "control/switches.h"
 #include "control/timeline.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/frame_meter.h"
 #include "sound/gus.h"
 #include "sound/menu.h"
 

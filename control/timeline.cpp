@@ -1,12 +1,13 @@
 #include "control/timeline.h"
 
-#include "control/frame_meter.h"
-#include "control/shutdown.h"
 #include "control/song_wait.h"
 #include "platform/hw.h"
 #include "scenes/intro.h"
 #include "scenes/main_scene.h"
 #include "scenes/main_setup.h"
+#include "scenes/writer.h"
+#include "services/frame_meter.h"
+#include "services/way_out.h"
 #include "sound/gus.h"
 #include "video/palette.h"
 #include "video/screen.h"
@@ -32,7 +33,7 @@ void IntroKeyCheck() {
 // the writer for its next page (a held key's repeats do so on every frame).
 void MainKeyCheck() {
   const uint8_t code = hw::In8(kKeyboardData);
-  if (code == kEscMake || MeterShowDone()) ShutdownFadeOut();
+  if (code == kEscMake || MeterShowDone(Writer.PageStart)) ShutdownFadeOut();
   if (!(code & 0x80)) MainScene.NextPageRequest = 1;
 }
 

@@ -1,6 +1,6 @@
 #include "scenes/font.h"
 
-#include "control/datafile.h"
+#include "services/data_file.h"
 #include "video/screen.h"
 #include "video/vga_regs.h"
 

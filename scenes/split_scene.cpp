@@ -1,8 +1,8 @@
 // The split-screen scene: four quarters make a 320 x 200 picture whose upper half slides down
 // from the top while the lower half rises from the bottom; then a picture is revealed beneath it.
-#include "control/datafile.h"
-#include "control/dos_memory.h"
 #include "scenes/intro.h"
+#include "services/data_file.h"
+#include "services/dos_memory.h"
 #include "video/palette.h"
 #include "video/planar_blit.h"
 #include "video/screen.h"

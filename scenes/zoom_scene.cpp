@@ -1,8 +1,8 @@
 // The zoom scene: the logo grows from one pixel around its centre, keeping its proportions; then
 // the banner unrolls beneath it.
-#include "control/datafile.h"
-#include "control/dos_memory.h"
 #include "scenes/intro.h"
+#include "services/data_file.h"
+#include "services/dos_memory.h"
 #include "video/palette.h"
 #include "video/planar_blit.h"
 #include "video/screen.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "control/dos_memory.h"
 #include "platform/hw.h"
+#include "services/dos_memory.h"
 #include "services/shared_constants.h"
 #include "support/data_file.h"
 #include "support/test_machine.h"

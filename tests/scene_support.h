@@ -150,7 +150,7 @@ inline std::filesystem::path WriteDataFile(const std::vector<uint8_t>& fontBlock
 
 }  // namespace scene_test
 
-#include "control/datafile.h"
+#include "services/data_file.h"
 #include "services/shared_constants.h"
 
 namespace scene_test {

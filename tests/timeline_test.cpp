@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "control/datafile.h"
 #include "control/entry.h"
 #include "control/song_wait.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
 #include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "support/show_fixture.h"

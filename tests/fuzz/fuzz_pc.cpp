@@ -9,10 +9,10 @@
 #include <fstream>
 #include <vector>
 
-#include "control/datafile.h"
 #include "control/system_reset.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "support/memory_guard.h"
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
 #include "player_compare/row_sound.h"
+#include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/channel.h"
 #include "sound/gus.h"

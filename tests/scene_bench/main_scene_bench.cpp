@@ -15,7 +15,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "control/datafile.h"
 #include "control/entry.h"
 #include "control/switches.h"
 #include "platform/hw.h"
@@ -26,6 +25,7 @@
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
 #include "scenes/writer_text.h"
+#include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/shared_state.h"

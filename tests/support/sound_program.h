@@ -2,8 +2,8 @@
 // entry's memory shrink, the menu's answers and the open data file.
 #pragma once
 
-#include "control/datafile.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/shared_state.h"
