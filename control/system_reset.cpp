@@ -44,7 +44,6 @@ void ResetSystemState() {
   for (volatile int32_t& level : BarLevels) level = 0;
   GlobalVolume = kFullGlobalVolume;
   WaveSeed = WaveSeedState{};
-  CurrentCell = kEmptyCell;
 
   // Video.
   Video = VideoState{};
