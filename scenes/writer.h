@@ -4,9 +4,10 @@
 
 #include <stdint.h>
 
+#include "scenes/main_scene.h"
 #include "services/shared_constants.h"
 
-inline constexpr uint16_t kWriterStartDelay = 768;  // the bars' slide-in
+inline constexpr uint16_t kWriterStartDelay = kBarsSlideInFrames;  // the writer waits for the bars
 inline constexpr uint16_t kPageHoldFrames = 400;
 inline constexpr uint16_t kPageSlideStep = 3;
 inline constexpr uint16_t kPageLeaveRow = 350;  // a page below this has left the window

@@ -63,6 +63,20 @@ inline constexpr uint16_t kRawHeaderBytes = 4;
 
 }  // namespace datafile
 
+// The show's waits for the song: until the order list reaches order, then until the row counter
+// reaches row (the next row to be read). Without sound a number of frames stands in for each.
+struct SyncPoint {
+  uint16_t order;
+  uint16_t row;
+  uint16_t framesWithoutSound;
+};
+namespace show {
+inline constexpr SyncPoint kZoomStart = {0, 31, 0};        // the zoom starts; without sound at once
+inline constexpr SyncPoint kZoomSceneEnd = {1, 49, 200};   // the zoom scene fades to black
+inline constexpr SyncPoint kRevealStart = {2, 31, 20};     // the reveal begins after the flash
+inline constexpr SyncPoint kSplitSceneEnd = {2, 60, 120};  // the split scene fades to black
+}  // namespace show
+
 // The zoom: the logo grows from one pixel around its centre, keeping its proportions, for kFrames
 // frames, then holds; its size on screen is kept in 1/128 pixel.
 namespace zoom {
