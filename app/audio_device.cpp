@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/library_noise.h"
+
 namespace app {
 
 namespace {
@@ -13,6 +15,7 @@ constexpr int kBufferFrames = 256;  // 5.3 ms at 48 kHz
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* error) {
+  QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return nullptr;
@@ -25,6 +28,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* error) {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  SilenceLibraryLogs();
   if (device == 0) {
     *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -75,8 +75,15 @@ std::optional<uint8_t> ShowHost::WaitKey() {
   const auto key = terminal_.ReadKey();
   // A stop signal cuts the wait short: the machine stops for the signal, not for the end of the
   // keyboard input.
-  if (!key && StopSignalled()) machine_->RequestStop(host::StopReason::kHostStop, "signal");
+  if (!key && StopSignalled()) Stop(HostStop::kSignal, "signal");
   return key;
+}
+
+void ShowHost::Stop(HostStop cause, const char* message) {
+  // The first reason stands: a window closed after a failed write does not hide the failure.
+  if (machine_->stopRequested()) return;
+  stopCause_ = cause;
+  machine_->RequestStop(host::StopReason::kHostStop, message);
 }
 
 void ShowHost::OnVideoMode(uint8_t mode) {
@@ -103,15 +110,14 @@ void ShowHost::SaveScreenshot(const host::Frame& frame) {
 }
 
 void ShowHost::OnFrame(const host::Frame& frame) {
-  ++framesSeen_;
   if (recorder_ && !recorder_->OnFrame(frame)) {
-    machine_->RequestStop(host::StopReason::kHostStop, "cannot write the recording");
+    Stop(HostStop::kOutputFailed, "cannot write the recording");
   }
   if (options_.framesDirectory && WantFrame(frame.number)) {
     char name[64];
     std::snprintf(name, sizeof name, "frame-%06llu.png", (unsigned long long)frame.number);
     if (!WritePng(*options_.framesDirectory / name, frame.width, frame.height, frame.ToRgb())) {
-      machine_->RequestStop(host::StopReason::kHostStop, "cannot write frames");
+      Stop(HostStop::kOutputFailed, "cannot write frames");
     }
   }
   const bool windowShows = textScreen_ == TextScreen::kWindow || showsGraphics_;
@@ -125,13 +131,13 @@ void ShowHost::OnFrame(const host::Frame& frame) {
       }
     });
     if (events.screenshot) SaveScreenshot(frame);
-    if (events.closed) machine_->RequestStop(host::StopReason::kHostStop, "window closed");
+    if (events.closed) Stop(HostStop::kWindowClosed, "window closed");
   }
   // Headless, with the BIOS waiting for a key that no script will type: nothing can go on.
   if (options_.headless && keys_ && keys_->done() && machine_->bios().waitingForKey()) {
     machine_->RequestStop(host::StopReason::kInputEnded, "no more keys");
   }
-  if (StopSignalled()) machine_->RequestStop(host::StopReason::kHostStop, "signal");
+  if (StopSignalled()) Stop(HostStop::kSignal, "signal");
   if (!options_.headless) Pace(frame.time);
 }
 

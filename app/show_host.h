@@ -26,7 +26,6 @@ class KeyScript : public host::TimedDevice {
   host::Time NextEvent() const override;
   void RunUntil(host::Time now) override;
   bool done() const { return next_ >= codes_.size(); }
-  host::Time lastTime() const { return codes_.empty() ? 0 : codes_.back().time; }
 
  private:
   std::vector<ScheduledCode> codes_;
@@ -39,6 +38,14 @@ enum class TextScreen {
   kTerminal,  // DOS output on standard output, the BIOS key wait reads the terminal
   kWindow,    // a real text mode in the window, its keys typed on the emulated keyboard
   kNone,      // headless: no keys but the scripted ones
+};
+
+// Why the front end stopped the machine.
+enum class HostStop {
+  kNone,
+  kWindowClosed,
+  kSignal,
+  kOutputFailed,  // a frame or the recording could not be written
 };
 
 class ShowHost : public host::MachineHost {
@@ -62,7 +69,7 @@ class ShowHost : public host::MachineHost {
   void OnFrame(const host::Frame& frame) override;
   void OnVideoMode(uint8_t mode) override;
 
-  uint64_t framesSeen() const { return framesSeen_; }
+  HostStop stopCause() const { return stopCause_; }
   // With the text screen in the window: keeps the last text screen on show (a message the
   // program ended with) until a key is pressed or the window is closed.
   void HoldTextScreen(const host::Frame& screen);
@@ -73,6 +80,7 @@ class ShowHost : public host::MachineHost {
   void Pace(host::Time virtualTime);
   void SaveScreenshot(const host::Frame& frame);
   bool WindowReady();
+  void Stop(HostStop cause, const char* message);
 
   const Options& options_;
   TextScreen textScreen_;
@@ -85,7 +93,7 @@ class ShowHost : public host::MachineHost {
   std::unique_ptr<Window> window_;
   bool windowFailed_ = false;
   bool showsGraphics_ = false;  // with the terminal as text screen, the window opens at mode 13h
-  uint64_t framesSeen_ = 0;
+  HostStop stopCause_ = HostStop::kNone;
   bool anchored_ = false;
   std::chrono::steady_clock::time_point wallAnchor_;
   host::Time virtualAnchor_ = 0;

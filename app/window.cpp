@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/library_noise.h"
 #include "app/scancodes.h"
 
 namespace app {
@@ -75,21 +76,42 @@ Window::~Window() {
   Close();
 }
 
-bool Window::Open() {
-  if (window_) return true;
+namespace {
+
+// Starts SDL's video on a display a person can see; nothing, or why there is none.
+std::optional<std::string> StartVideo() {
+  QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "zorva: no window: %s\n", SDL_GetError());
-    return false;
+    return std::string("there is no display: ") + SDL_GetError();
   }
-  // Without a display SDL falls back on a window that nobody sees: its offscreen one is taken
+  // Without a display SDL may fall back on a window that nobody sees: its offscreen one is taken
   // only when asked for by name (it takes events, for tests); its dummy one never (no events,
   // so no key would ever come from it).
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
   const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
   if (dummy || (offscreen && !std::getenv("SDL_VIDEODRIVER"))) {
-    std::fprintf(stderr, "zorva: no window: no display\n");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      return "there is no display (DISPLAY is not set)";
+    }
+    return std::string("there is no display (only SDL's ") + driver + " video)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Window::WhyNoDisplay() {
+  auto why = StartVideo();
+  if (!why) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return why;
+}
+
+bool Window::Open() {
+  if (window_) return true;
+  if (const auto why = StartVideo()) {
+    std::fprintf(stderr, "zorva: no window: %s\n", why->c_str());
     return false;
   }
   // Hidden until its renderer is chosen: a GL renderer makes SDL create the window afresh, and
@@ -108,6 +130,7 @@ bool Window::Open() {
   // rasterises on the processor (llvmpipe, as on a machine without a GPU) only adds work. The
   // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still have the last word.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  QuietStandardError quiet;  // GL drivers have their say while they start
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && RastersOnTheProcessor(renderer_)) {
     SDL_DestroyRenderer(renderer_);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Why no window can open here (no display a person could see), or nothing when one can.
+  static std::optional<std::string> WhyNoDisplay();
   // Opens the window (and SDL's video) on first use; false when no display can be had.
   bool Open();
   bool isOpen() const { return window_ != nullptr; }

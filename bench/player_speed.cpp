@@ -27,7 +27,14 @@ namespace {
 
 // The show's song (its data file holds the module at its start) once it is built.
 constexpr const char* kSong = ZORVA_SONG;
-constexpr const char* kFallbackModule = "/work/shared/s3m/pattern_loop_st321.s3m";
+// Otherwise one of the shared test modules: in $ZORVA_S3M_DIR, or beside the repository.
+std::filesystem::path FallbackModule() {
+  const char* dir = std::getenv("ZORVA_S3M_DIR");
+  const std::filesystem::path folder =
+      dir && *dir ? std::filesystem::path(dir)
+                  : std::filesystem::path(ZORVA_SOURCE_DIR) / ".." / "shared" / "s3m";
+  return folder / "pattern_loop_st321.s3m";
+}
 
 class QuietHost : public host::MachineHost {
  public:
@@ -115,10 +122,14 @@ Result RunOpenMpt(const std::vector<char>& song, double seconds) {
 int main(int argc, char** argv) {
   const std::string path = argc > 1                         ? argv[1]
                            : std::filesystem::exists(kSong) ? kSong
-                                                            : kFallbackModule;
+                                                            : FallbackModule().string();
   const double seconds = argc > 2 ? std::atof(argv[2]) : 120;
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> song((std::istreambuf_iterator<char>(in)), {});
+  if (!in) {
+    std::fprintf(stderr, "player_speed: cannot read %s\n", path.c_str());
+    return 1;
+  }
   if (song.empty() || seconds <= 0) {
     std::fprintf(stderr, "usage: player_speed [MODULE.s3m] [SECONDS]\n");
     return 2;

@@ -100,6 +100,15 @@ void KeepSampleInBounds(InstrumentFields* in) {
   if (in->flags == instrument::kLooped && in->loopBegin >= in->loopEnd) in->flags = 0;
 }
 
+// An instrument that gets no sample on the card plays nothing: no length, no loop, and card
+// address 0 rather than what the file's header holds there.
+void NoSample(InstrumentFields* in) {
+  in->length = 0;
+  in->loopBegin = in->loopEnd = 0;
+  in->flags = 0;
+  in->cardAddress = 0;
+}
+
 }  // namespace
 
 uint16_t LoadModule() {
@@ -126,6 +135,9 @@ uint16_t LoadModule() {
       hw::DosRead(DataFile, InstrumentBlocks[i], instrument::kHeaderBytes);
       InstrumentFields fields;
       ReadInstrument(InstrumentBlocks[i], &fields);
+      // Only a sample instrument has a sample: an AdLib one holds its FM registers where a
+      // sample's length, loop and address would be.
+      if (fields.type != instrument::kSample) NoSample(&fields);
       KeepSampleInBounds(&fields);
       WriteInstrument(InstrumentBlocks[i], fields);
     }
@@ -141,7 +153,7 @@ uint16_t LoadModule() {
     if (length == 0) continue;
     if (cardAddress + length > kCardMemory) {
       // Beyond the card's memory: the instrument keeps no sample.
-      fields.length = 0;
+      NoSample(&fields);
       WriteInstrument(InstrumentBlocks[i], fields);
       continue;
     }

@@ -73,6 +73,7 @@ inline constexpr uint16_t kFlags = 0x1F;
 inline constexpr uint16_t kC2Speed = 0x20;
 inline constexpr uint16_t kCardAddress = 0x24;
 inline constexpr uint8_t kLooped = 1;
+inline constexpr uint8_t kSample = 1;  // the type of an instrument that has a sample
 }  // namespace instrument
 
 // The instrument header's first 40 bytes, as they lie at the start of its block: read whole

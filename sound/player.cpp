@@ -60,7 +60,9 @@ void UpdateVoice(uint8_t c, ChannelState& channel) {
   if (channel.instrument == 0) return;
 
   GusSelectVoice(c);
-  GusWrite16(gus::kFrequency, uint16_t(channel.step >> 6));
+  // A step beyond the register's 16 bits plays at the card's highest rate, not wrapped round.
+  const uint32_t frequency = channel.step >> 6;
+  GusWrite16(gus::kFrequency, uint16_t(frequency > 0xFFFF ? 0xFFFF : frequency));
   const uint8_t ceiling = GlobalVolume;
   uint8_t volume = channel.volume < ceiling ? channel.volume : ceiling;
   if (channel.tremorMuted == 1 && channel.command == kTremor) volume = 0;

@@ -54,12 +54,19 @@ ChildProcess InTheWindow(const hostile::VirtualDisplay& display, const std::stri
                                 "LSAN_OPTIONS=detect_leaks=0"}));
 }
 
+// At the terminal, with a display that nobody sees: SDL's offscreen one, taken when asked for.
+ChildProcess AtTheTerminal(const std::vector<std::string>& options) {
+  std::vector<std::string> argv = {ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory()};
+  argv.insert(argv.end(), options.begin(), options.end());
+  return ChildProcess(
+      argv, ChildProcess::OnTerminal({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}));
+}
+
 class StopSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(StopSignal, AtTheMenuEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
-  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--no-gus"},
-                     ChildProcess::OnTerminal());
+  ChildProcess zorva = AtTheTerminal({"--no-gus"});
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
   ASSERT_TRUE(WaitForRawMode(zorva));
   zorva.Signal(GetParam());
@@ -93,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Native, StopSignal, ::testing::Values(SIGINT, SIGTERM, 
 
 TEST(StopKeys, CtrlCAtTheMenuEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
-  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--no-gus"},
-                     ChildProcess::OnTerminal());
+  ChildProcess zorva = AtTheTerminal({"--no-gus"});
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
   ASSERT_TRUE(WaitForRawMode(zorva));
   zorva.Type("\x03");  // the terminal turns it into SIGINT for the program
@@ -122,12 +128,12 @@ void ExpectCompleteWav(const std::filesystem::path& path) {
 TEST(StopSignalInTheWindow, EndsTheShowThroughTheOrdinaryWayOut) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
   testing_support::TempDir dir;
-  // The menu typed at the terminal, the show in SDL's windowless video driver, the sound on its
+  // The menu typed at the terminal, the show in SDL's offscreen window, the sound on its
   // file-writing audio driver, at the pace of the clock.
   ChildProcess zorva(
       {ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(),
        "--wav=" + (dir.path() / "show.wav").string()},
-      ChildProcess::OnTerminal({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk",
+      ChildProcess::OnTerminal({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
                                 "SDL_DISKAUDIOFILE=" + (dir.path() / "device.raw").string()}));
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
   for (const char* key : {"1", "4", "3"}) {
