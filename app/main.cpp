@@ -44,6 +44,23 @@ int Answer(const std::string& text) {
   return app::ExitStatus({Ending::kCompleted});
 }
 
+// --list-audio-devices: the names, one a line.
+int ListAudioDevices() {
+  std::string error;
+  const auto names = app::AudioDevice::ListDevices(&error);
+  if (!names) {
+    Say("no sound: " + error);
+    return app::ExitStatus({Ending::kFailed});
+  }
+  if (names->empty()) {
+    Say("no sound device was found");
+    return app::ExitStatus({Ending::kFailed});
+  }
+  std::string text;
+  for (const auto& name : *names) text += name + "\n";
+  return Answer(text);
+}
+
 app::TextScreen TextScreenFor(const app::Options& options) {
   if (options.headless) return app::TextScreen::kNone;
   if (options.textWindow || !isatty(STDIN_FILENO)) return app::TextScreen::kWindow;
@@ -113,7 +130,7 @@ struct Sound {
   std::unique_ptr<app::AudioPump> pump;
 };
 
-Sound AttachSound(const app::Options& options, host::Machine& machine,
+Sound AttachSound(const app::Options& options, host::Machine& machine, app::ShowHost& show,
                   std::unique_ptr<app::WavWriter> wav) {
   Sound sound;
   if (!options.gus) return sound;
@@ -130,12 +147,18 @@ Sound AttachSound(const app::Options& options, host::Machine& machine,
   std::unique_ptr<app::AudioDevice> device;
   if (!options.headless) {
     std::string error;
-    device = app::AudioDevice::Open(&error);
-    if (!device) Say("no sound: " + error);
+    device = app::AudioDevice::Open(options.audioDevice, &error);
+    if (device) {
+      device->SetVolume(options.volume);
+    } else {
+      Say("no sound: " + error);
+      show.SetNotice("no sound: " + error);
+    }
   }
   sound.pump =
       std::make_unique<app::AudioPump>(sound.slot->card(), std::move(wav), std::move(device));
   machine.AttachTimed(sound.pump.get());
+  show.SetAudio(sound.pump->device());
   return sound;
 }
 
@@ -245,7 +268,7 @@ Exit RunShow(const app::Options& given) {
   show.SetRecorder(outputs->recorder.get());
   machine.AttachTimed(&keys);
   machine.AttachTimed(&typing);
-  Sound sound = AttachSound(options, machine, std::move(outputs->wav));
+  Sound sound = AttachSound(options, machine, show, std::move(outputs->wav));
 
   const int code = machine.Run(&RunProgram);
   if (machine.stopReason() == host::StopReason::kExited && code != 0) {
@@ -272,6 +295,7 @@ int main(int argc, char** argv) {
   }
   if (options->help) return Answer(app::UsageText());
   if (options->version) return Answer("zorva " ZORVA_VERSION "\n");
+  if (options->listAudioDevices) return ListAudioDevices();
   app::InstallStopSignals();
   return app::ExitStatus(RunShow(*options));
 }

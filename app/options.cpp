@@ -138,6 +138,28 @@ const OptionRow kOptionTable[] = {
      "(the default without one, as from a desktop launcher)",
      &Set<&Options::textWindow>},
 
+    // The host's sound device.
+    {"audio-device", "NAME", Group::kSound,
+     "play on the sound device NAME instead of the system's default",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       if (value.empty()) return "needs a device's name (--list-audio-devices lists them)";
+       o.audioDevice = value;
+       o.audioDeviceGiven = true;
+       return std::nullopt;
+     }},
+    {"list-audio-devices", nullptr, Group::kSound, "print the sound devices' names, one a line",
+     &Set<&Options::listAudioDevices>},
+    {"volume", "0..100", Group::kSound,
+     "the sound device's volume in per cent (default 100; + and - in the\n"
+     "window change it); the card and the recordings are not touched",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       const auto v = ParseUnsigned(value);
+       if (!v || *v > 100) return "needs a volume from 0 to 100";
+       o.volume = int(*v);
+       o.volumeGiven = true;
+       return std::nullopt;
+     }},
+
     // The recorder.
     {"record", "FILE", Group::kRecording,
      "run headless, as fast as the machine allows, and write the show\n"
@@ -264,8 +286,11 @@ struct GroupText {
 
 const GroupText kGroups[] = {
     {Group::kWindow, "Window and text screen:\n",
-     "  In the window: Esc ends the show, any other key turns the page, F12 saves a\n"
-     "  screenshot (zorva-NNNNNN.png in the current directory).\n"},
+     "  In the window: Esc ends the show, any other key turns the page, Pause or P\n"
+     "  pauses the emulated PC and its sound, + and - set the volume, F12 saves a\n"
+     "  screenshot (zorva-NNNNNN.png in the current directory). The program sees none\n"
+     "  of the window's own keys.\n"},
+    {Group::kSound, "Sound device:\n", ""},
     {Group::kRecording, "Recording:\n", ""},
     {Group::kInput, "Input and run:\n", ""},
     {Group::kCard, "Sound card:\n", ""},
@@ -283,6 +308,12 @@ std::optional<std::string> Complete(Options& options) {
     return "option --wav: --record writes the sound itself";
   if (options.recordPath && options.textWindow) {
     return "option --text-window: --record runs without a window";
+  }
+  const char* windowless = options.recordPath ? "--record" : "--headless";
+  if ((options.headless || options.recordPath) &&
+      (options.audioDeviceGiven || options.volumeGiven)) {
+    return std::string("option ") + (options.audioDeviceGiven ? "--audio-device" : "--volume") +
+           ": " + windowless + " plays on no sound device";
   }
   if (options.recordPath) {
     options.headless = true;

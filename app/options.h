@@ -44,6 +44,12 @@ struct Options {
   bool gusPortPinned = false;
   int gusIrq = 5;
   std::optional<std::filesystem::path> wavPath;  // the card's output as a WAV file
+  // The host's sound device: which one (empty: the system's default), at what volume.
+  std::string audioDevice;
+  bool audioDeviceGiven = false;
+  int volume = 100;
+  bool volumeGiven = false;
+  bool listAudioDevices = false;
   // The recorder: a video file (or a folder of frames) of the whole run, headless.
   std::optional<std::filesystem::path> recordPath;
   int videoWidth = 960;
@@ -54,7 +60,7 @@ struct Options {
 
 // One row of the option table.
 struct OptionRow {
-  enum class Group { kWindow, kRecording, kInput, kCard, kProgram };
+  enum class Group { kWindow, kSound, kRecording, kInput, kCard, kProgram };
   const char* name;   // after the "--"
   const char* value;  // the value's name in --help ("FILE"); nullptr for a switch
   Group group;

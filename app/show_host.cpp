@@ -130,8 +130,9 @@ void ShowHost::OnFrame(const host::Frame& frame) {
         machine_->SendScanCode(code);
       }
     });
-    if (events.screenshot) SaveScreenshot(frame);
-    if (events.closed) Stop(HostStop::kWindowClosed, "window closed");
+    Act(events, frame);
+    if (events.pause && !machine_->stopRequested()) Pause(frame);
+    if (std::chrono::steady_clock::now() > volumeShownUntil_) UpdateTitle();
   }
   // Headless, with the BIOS waiting for a key that no script will type: nothing can go on.
   if (options_.headless && keys_ && keys_->done() && machine_->bios().waitingForKey()) {
@@ -139,6 +140,55 @@ void ShowHost::OnFrame(const host::Frame& frame) {
   }
   if (StopSignalled()) Stop(HostStop::kSignal, "signal");
   if (!options_.headless) Pace(frame.time);
+}
+
+void ShowHost::Act(const Window::Events& events, const host::Frame& frame) {
+  if (events.screenshot) SaveScreenshot(frame);
+  if (events.volumeSteps != 0) ChangeVolume(events.volumeSteps);
+  if (events.closed) Stop(HostStop::kWindowClosed, "window closed");
+}
+
+void ShowHost::Pause(const host::Frame& frame) {
+  // The virtual clock stands still in here: the program, the card and their times wait.
+  paused_ = true;
+  if (audio_) audio_->Hold();
+  UpdateTitle();
+  while (paused_ && !machine_->stopRequested()) {
+    if (StopSignalled()) Stop(HostStop::kSignal, "signal");
+    SDL_WaitEventTimeout(nullptr, 100);  // an event or a moment, whichever comes first
+    // Keys typed meanwhile are the window's alone: the program sees none of them.
+    const auto events = window_->Poll([](uint8_t) {});
+    Act(events, frame);
+    if (events.pause) paused_ = false;
+    if (std::chrono::steady_clock::now() > volumeShownUntil_) UpdateTitle();
+  }
+  paused_ = false;
+  anchored_ = false;  // the wall clock went on alone: pace from here
+  UpdateTitle();
+}
+
+void ShowHost::ChangeVolume(int steps) {
+  if (!audio_) return;
+  constexpr int kStep = 5;  // per cent
+  audio_->SetVolume(audio_->volume() + steps * kStep);
+  volumeShownUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  UpdateTitle();
+}
+
+void ShowHost::SetNotice(std::string notice) {
+  notice_ = std::move(notice);
+  UpdateTitle();
+}
+
+void ShowHost::UpdateTitle() {
+  if (!window_) return;
+  std::string title = "ZORVA";
+  if (paused_) title += " - paused";
+  if (audio_ && std::chrono::steady_clock::now() <= volumeShownUntil_) {
+    title += " - volume " + std::to_string(audio_->volume()) + " %";
+  }
+  if (!notice_.empty()) title += " - " + notice_;
+  window_->SetTitle(title);
 }
 
 void ShowHost::HoldTextScreen(const host::Frame& screen) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/audio_device.h"
 #include "app/keyboard_feed.h"
 #include "app/options.h"
 #include "app/recorder.h"
@@ -62,6 +63,11 @@ class ShowHost : public host::MachineHost {
     feed_ = feed;
   }
   void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
+  // The sound device, which pauses with the emulated PC and takes the window's volume keys.
+  void SetAudio(AudioDevice* device) { audio_ = device; }
+  AudioDevice* audio() { return audio_; }
+  // A word for the person watching ("no sound: ..."): in the window's title while it holds.
+  void SetNotice(std::string notice);
 
   void ConsoleOutput(std::string_view bytes) override;
   host::KeyInput keyInput() override;
@@ -81,6 +87,12 @@ class ShowHost : public host::MachineHost {
   void SaveScreenshot(const host::Frame& frame);
   bool WindowReady();
   void Stop(HostStop cause, const char* message);
+  // What the window's own keys ask for (the screenshot of frame, pause, volume).
+  void Act(const Window::Events& events, const host::Frame& frame);
+  // Holds the emulated PC, and its sound, until the pause key comes again.
+  void Pause(const host::Frame& frame);
+  void ChangeVolume(int steps);
+  void UpdateTitle();
 
   const Options& options_;
   TextScreen textScreen_;
@@ -88,6 +100,10 @@ class ShowHost : public host::MachineHost {
   const KeyScript* keys_ = nullptr;
   KeyboardFeed* feed_ = nullptr;
   Recorder* recorder_ = nullptr;
+  AudioDevice* audio_ = nullptr;
+  std::string notice_;
+  bool paused_ = false;
+  std::chrono::steady_clock::time_point volumeShownUntil_{};
   Terminal terminal_;
   std::deque<uint8_t> menuKeys_;
   std::unique_ptr<Window> window_;

@@ -45,6 +45,21 @@ KeyAction TranslateKey(const SDL_KeyboardEvent& e) {
     }
     return action;
   }
+  if (key == SDL_SCANCODE_PAUSE || key == SDL_SCANCODE_P) {
+    if (down && !e.repeat) action.kind = KeyAction::kTogglePause;
+    return action;
+  }
+  // + and - by what they type (their places differ between layouts), and on the keypad. A held
+  // key goes on turning the volume.
+  const SDL_Keycode typed = e.keysym.sym;
+  if (typed == SDLK_PLUS || typed == SDLK_EQUALS || key == SDL_SCANCODE_KP_PLUS) {
+    if (down) action.kind = KeyAction::kVolumeUp;
+    return action;
+  }
+  if (typed == SDLK_MINUS || key == SDL_SCANCODE_KP_MINUS) {
+    if (down) action.kind = KeyAction::kVolumeDown;
+    return action;
+  }
   // Num Lock stays on in the emulated BIOS, whatever the host's: the keypad's digits type
   // digits, as the sound menu expects, and the two machines' Num Lock states never disagree.
   if (key == SDL_SCANCODE_NUMLOCKCLEAR) return action;
@@ -222,6 +237,12 @@ void Window::ToggleFullscreen() {
   Redraw();
 }
 
+void Window::SetTitle(const std::string& title) {
+  if (title == options_.title) return;
+  options_.title = title;
+  if (window_) SDL_SetWindowTitle(window_, options_.title.c_str());
+}
+
 Window::Events Window::Poll(const std::function<void(uint8_t)>& send) {
   Events events;
   if (!window_) return events;
@@ -243,6 +264,9 @@ Window::Events Window::Poll(const std::function<void(uint8_t)>& send) {
         const KeyAction action = TranslateKey(e.key);
         if (action.kind == KeyAction::kToggleFullscreen) ToggleFullscreen();
         if (action.kind == KeyAction::kScreenshot) events.screenshot = true;
+        if (action.kind == KeyAction::kTogglePause) events.pause = !events.pause;
+        if (action.kind == KeyAction::kVolumeUp) ++events.volumeSteps;
+        if (action.kind == KeyAction::kVolumeDown) --events.volumeSteps;
         for (int i = 0; i < action.count; ++i) send(action.codes[i]);
         break;
       }

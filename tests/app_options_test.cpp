@@ -40,6 +40,12 @@ TEST(Options, BadOptionsSayWhatIsWrong) {
       {{"--text-window=yes"}, "--text-window: takes no value"},
       {{"--record=a.mp4", "--wav=a.wav"}, "--record writes the sound itself"},
       {{"--record=a.mp4", "--text-window"}, "--record runs without a window"},
+      {{"--volume=101"}, "--volume: needs a volume from 0 to 100"},
+      {{"--volume=-1"}, "--volume: needs a volume from 0 to 100"},
+      {{"--audio-device="}, "--audio-device: needs a device's name"},
+      {{"--headless", "--volume=20"}, "--volume: --headless plays on no sound device"},
+      {{"--record=a.mkv", "--audio-device=x"}, "--audio-device: --record plays on no sound"},
+      {{"--list-audio-devices=1"}, "--list-audio-devices: takes no value"},
   };
   for (const Case& c : cases) {
     std::string error;
