@@ -129,7 +129,10 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
         snapshot[c] = v;
         const int volume = ChannelVolume(v.volume);
         VoiceTick& out = tick.voices[c];
-        out.sounding = v.running() && volume > 0;
+        // The tick starts every sounding voice afresh: one that stands at the end of a sample
+        // played once stops again at once.
+        const bool atEnd = !(v.control & host::gf1::kLoop) && v.position >= v.end;
+        out.sounding = v.running() && !atEnd && volume > 0;
         out.frequency = float((v.frequency >> 1) / 512.0 * rate);
         out.volume = float(volume);
         // Where the voice stood when the tick let it run: it has moved on since.

@@ -21,9 +21,10 @@ struct NoteStart {
 // A channel's voice at the start of a tick, once the tick's changes are made.
 struct VoiceTick {
   bool sounding = false;  // playing, at a volume above 0
-  float frequency = 0;    // source samples a second
-  float volume = 0;       // as heard, on the channel volume scale 0..64
-  float position = -1;    // samples into the sample; -1 where the player does not tell
+  // Each is below 0 where the player does not tell.
+  float frequency = 0;  // source samples a second
+  float volume = 0;     // as heard, on the channel volume scale 0..64
+  float position = -1;  // samples into the sample
 };
 
 // How a channel sounds over one row when it plays alone.
