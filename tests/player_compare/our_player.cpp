@@ -125,6 +125,7 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
         if (tick.started[c]) {
           tick.notes[c] = {(ch.note >> 4) * 12 + (ch.note & 15), ch.instrument, ch.volume};
         }
+        if (ch.command != 0) tick.effect[c] = uint16_t(('A' + ch.command - 1) << 8 | ch.info);
         const host::gf1::Voice& v = card->voice(c);
         snapshot[c] = v;
         const int volume = ChannelVolume(v.volume);

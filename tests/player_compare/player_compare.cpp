@@ -223,15 +223,26 @@ std::string Outcome(const std::vector<const SongTrace*>& who, bool ab, bool ac, 
   return "all three apart";
 }
 
+std::string Effect(uint16_t effect) {
+  char text[8];
+  std::snprintf(text, sizeof text, "[%c%02X]", char(effect >> 8), effect & 0xFF);
+  return text;
+}
+
+// The effect in force on channel c for ours, to show beside a difference.
+uint16_t EffectAt = 0;
+
 template <typename T, typename Same, typename Show>
 void Judge(Findings& findings, const std::vector<const SongTrace*>& who, const std::vector<T>& v,
            const char* what, int c, size_t index, const std::string& place, Same same, Show show) {
+  const uint16_t effect = EffectAt;
   const bool ab = same(v[0], v[1], 0, 1);
   const bool ac = who.size() > 2 ? same(v[0], v[2], 0, 2) : true;
   const bool bc = who.size() > 2 ? same(v[1], v[2], 1, 2) : true;
   const std::string outcome = Outcome(who, ab, ac, bc);
   if (outcome.empty()) return;
   std::string detail;
+  if (effect != 0) detail = Effect(effect) + " ";
   for (size_t k = 0; k < who.size(); ++k) {
     detail += (k ? ", " : "") + who[k]->player + " " + show(v[k]);
   }
@@ -255,6 +266,7 @@ void CompareTick(Findings& findings, const std::vector<const SongTrace*>& who,
   for (const SongTrace* t : who) channels = std::min(channels, t->channels);
   const size_t n = who.size();
   for (int c = 0; c < channels; ++c) {
+    EffectAt = ticks[0]->effect[c];
     std::vector<VoiceTick> v(n);
     bool anyStart = false;
     for (size_t k = 0; k < n; ++k) {
@@ -344,6 +356,7 @@ void CompareTick(Findings& findings, const std::vector<const SongTrace*>& who,
 struct SoundRow {
   const Row* row;  // ours
   std::vector<const RowSound*> sound;
+  uint16_t effect;  // ours' on the row's first tick
 };
 
 void CompareRowSound(Findings& findings, const std::vector<const SongTrace*>& who,
@@ -371,6 +384,7 @@ void CompareRowSound(Findings& findings, const std::vector<const SongTrace*>& wh
       const std::string place = Place(*r.row, 0);
       std::vector<RowSound> s(n);
       for (size_t k = 0; k < n; ++k) s[k] = *r.sound[k];
+      EffectAt = r.effect;
       Judge(
           findings, who, s, "row level", int(c), index, place,
           [&](const RowSound& x, const RowSound& y, size_t i, size_t j) {
@@ -480,7 +494,7 @@ int CompareModule(const std::filesystem::path& path, double seconds) {
     ++index;  // a run of findings does not carry over into the next row
     if (who.size() == 3) {
       for (int c = 0; c < ours.channels && c < std::min(xmp.channels, mpt.channels); ++c) {
-        SoundRow s{rows[0], {}};
+        SoundRow s{rows[0], {}, ours.ticks[rows[0]->tick].effect[c]};
         for (size_t i = 0; i < 3; ++i) s.sound.push_back(&who[i]->ticks[rows[i]->tick].sound[c]);
         sound[c].push_back(s);
       }

@@ -386,8 +386,7 @@ SongTrace TraceOpenMpt(const std::vector<char>& song, double seconds) {
       const bool ends = end < bestFrom + best;
       if (ends) end = end >= bestFrom + 4 ? end - 4 : bestFrom;
       v.volume = full > 0 ? float(64 * g[end] / full) : 0;
-      v.sounding = end >= bestFrom + 32 &&
-                   place(end) > place(bestFrom) + 0.5 && v.volume > 0.5f;
+      v.sounding = end >= bestFrom + 32 && place(end) > place(bestFrom) + 0.5 && v.volume > 0.5f;
       if (!v.sounding) continue;
       // A change of volume glides over the tick (so the level is read at the stretch's end),
       // and a restart leaves the click offset of the voice before it for a few milliseconds (so

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct Tick {
   std::array<NoteStart, kChannels> notes{};  // where started
   std::array<VoiceTick, kChannels> voices{};
   std::array<RowSound, kChannels> sound{};  // on row starts: the row that begins here
+  // The effect in force (command letter and parameter, as 'H' << 8 | 0x48), where the player
+  // tells; 0 for none.
+  std::array<uint16_t, kChannels> effect{};
 };
 
 struct SongTrace {
