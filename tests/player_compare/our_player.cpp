@@ -158,6 +158,9 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
   });
   machine.SetPortTap(nullptr);
   if (!trace.ticks.empty()) ListenAlone(trace, voices, times, card->memory(), card->outputRate());
+  for (size_t t = 0; t < trace.ticks.size(); ++t) {
+    trace.ticks[t].at = double(times[t] - times[0]) / double(host::kSecond);
+  }
   std::filesystem::remove_all(dir);
   return trace;
 }

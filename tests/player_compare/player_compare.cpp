@@ -462,6 +462,7 @@ int CompareModule(const std::filesystem::path& path, double seconds) {
   const double card = ours.channels > 14 ? 617400.0 / ours.channels / 1024 : 44100.0 / 1024;
   std::vector<std::vector<SoundRow>> sound(size_t(std::max(ours.channels, 0)));
   size_t rowsAll = 0, ticksAll = 0, index = 0;
+  std::vector<std::pair<std::string, double>> timed;  // seconds of the rows all three play
   for (size_t r = 0; r < us.rows.size(); ++r) {
     std::vector<const SongTrace*> who = {&ours};
     std::vector<const Row*> rows = {&us.rows[r]};
@@ -493,6 +494,13 @@ int CompareModule(const std::filesystem::path& path, double seconds) {
     }
     ++index;  // a run of findings does not carry over into the next row
     if (who.size() == 3) {
+      if (timed.empty()) {
+        for (const SongTrace* t : who) timed.push_back({t->player, 0});
+      }
+      for (size_t i = 0; i < 3; ++i) {
+        const Row& row = *rows[i];
+        timed[i].second += who[i]->ticks[row.tick + row.ticks].at - who[i]->ticks[row.tick].at;
+      }
       for (int c = 0; c < ours.channels && c < std::min(xmp.channels, mpt.channels); ++c) {
         SoundRow s{rows[0], {}, ours.ticks[rows[0]->tick].effect[c]};
         for (size_t i = 0; i < 3; ++i) s.sound.push_back(&who[i]->ticks[rows[i]->tick].sound[c]);
@@ -505,6 +513,16 @@ int CompareModule(const std::filesystem::path& path, double seconds) {
   }
   std::printf("  %zu of ours' %zu rows (%zu ticks) play alike on all three\n", rowsAll,
               us.rows.size(), ticksAll);
+  // The rows that all three play alike, timed on each: the card's timer counts in steps of
+  // 320 us, so a tick is a little shorter than the tempo says.
+  if (!timed.empty()) {
+    std::printf("  those rows last");
+    for (size_t i = 0; i < timed.size(); ++i) {
+      std::printf("%s %s %.3f s", i ? "," : "", timed[i].first.c_str(), timed[i].second);
+    }
+    std::printf(" (ours %+.2f %% against libopenmpt)\n",
+                100 * (timed[0].second / timed.back().second - 1));
+  }
   return findings.Print() != 0;
 }
 

@@ -79,7 +79,7 @@ bool PlayXmp(const std::vector<char>& song, double seconds, int solo, Visit visi
     xmp_get_frame_info(ctx, &fi);
     if (fi.loop_count > 0) break;
     elapsed += fi.frame_time / 1e6;
-    visit(*info.mod, fi);
+    visit(*info.mod, fi, elapsed);
   }
   xmp_end_player(ctx);
   xmp_release_module(ctx);
@@ -266,8 +266,8 @@ SongTrace TraceXmp(const std::vector<char>& song, double seconds) {
   trace.player = "libxmp";
   const XmpScale scale = XmpScaleOf();
   std::vector<unsigned> position(kChannels, 0);
-  const bool loaded =
-      PlayXmp(song, seconds, -1, [&](const xmp_module& mod, const xmp_frame_info& fi) {
+  const bool loaded = PlayXmp(
+      song, seconds, -1, [&](const xmp_module& mod, const xmp_frame_info& fi, double elapsed) {
         trace.channels = std::min(mod.chn, kChannels);
         Tick tick;
         tick.rowStart = fi.frame == 0;
@@ -304,13 +304,14 @@ SongTrace TraceXmp(const std::vector<char>& song, double seconds) {
           v.volume = ch.volume;
           v.position = float(ch.position);
         }
+        tick.at = elapsed - fi.frame_time / 1e6;
         trace.ticks.push_back(tick);
       });
   if (!loaded) return trace;
   for (int c = 0; c < trace.channels; ++c) {
     std::vector<float> audio;
     std::vector<size_t> frames;
-    PlayXmp(song, seconds, c, [&](const xmp_module&, const xmp_frame_info& fi) {
+    PlayXmp(song, seconds, c, [&](const xmp_module&, const xmp_frame_info& fi, double) {
       frames.push_back(audio.size());
       const auto* pcm = static_cast<const int16_t*>(fi.buffer);
       for (int i = 0; i + 1 < fi.buffer_size / 2; i += 2) {
@@ -330,6 +331,9 @@ SongTrace TraceOpenMpt(const std::vector<char>& song, double seconds) {
   OpenMptTiming timing = TimeOpenMpt(song, seconds);
   if (timing.ticks.empty()) return trace;
   trace.ticks = std::move(timing.ticks);
+  for (size_t t = 0; t < trace.ticks.size(); ++t) {
+    trace.ticks[t].at = double(timing.tickFrames[t]) / kRate;
+  }
   {
     OpenMpt player(song.data(), song.size(), -1);
     trace.channels = std::min(openmpt_module_get_num_channels(player.mod), kChannels);

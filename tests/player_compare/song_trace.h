@@ -35,6 +35,7 @@ struct RowSound {
 };
 
 struct Tick {
+  double at = 0;  // seconds from the song's start
   bool rowStart = false;
   int order = 0;
   int row = 0;
