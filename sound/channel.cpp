@@ -57,7 +57,7 @@ void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
     channel.sampleOffset = 0;
   }
   channel.instrument = i;
-  const hw::FarPtr block = InstrumentBlocks[i - 1];
+  const hw::FarPtr block = Module.InstrumentBlocks[i - 1];
   channel.instrumentBlock = block;
   InstrumentFields fields;
   ReadInstrument(block, &fields);
@@ -109,7 +109,7 @@ void PlayDelayedCell(ChannelState& channel) {
 
 void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   // Values without a meaning in this player count as absent.
-  if (cell.instrument > ModuleHeader.instrumentCount) cell.instrument = 0;
+  if (cell.instrument > Module.ModuleHeader.instrumentCount) cell.instrument = 0;
   if (CellHasNote(cell) && (cell.note & 15) > 11) cell.note = kNoNote;
   const uint8_t oldCommand = channel.command;
   const uint8_t newCommand = cell.command > kLastCommand ? 0 : cell.command;

@@ -19,8 +19,6 @@ const uint16_t VolumeTable[64] = {
     0xDC80, 0xDCD0, 0xDD60, 0xDDB0, 0xDE40, 0xDE90, 0xDF30, 0xDF80,  //
 };
 
-uint8_t TickCounter = 0;
-
 namespace {
 
 constexpr uint8_t kTremor = Command('I');
@@ -54,7 +52,7 @@ void UpdateVoice(uint8_t c, ChannelState& channel) {
   WriteVoiceControl(gus::kVoiceStop);
   // A note delay counts its ticks on a silent channel too, to start the note on its tick.
   if (channel.active != 1 && channel.noteDelayed != 1) return;
-  if (TickCounter != Speed) TickHandlers[channel.command](channel);
+  if (Sequencer.TickCounter != Speed) TickHandlers[channel.command](channel);
   // A note cut silences the channel on its own tick; a delayed note may not have come yet.
   if (channel.active != 1) return;
   if (channel.instrument == 0) return;
@@ -80,16 +78,16 @@ void UpdateVoice(uint8_t c, ChannelState& channel) {
 
 void PlayerTick() {
   hw::DisableInterrupts();
-  if (TickCounter > 1) {
-    --TickCounter;
-  } else if (PatternDelayCount == 0) {
-    PatternDelaySet = 0;
+  if (Sequencer.TickCounter > 1) {
+    --Sequencer.TickCounter;
+  } else if (Sequencer.PatternDelayCount == 0) {
+    Sequencer.PatternDelaySet = 0;
     RowStep();
     SongPosition.row = uint16_t(SongPosition.row + 1);
   } else {
-    --PatternDelayCount;
-    TickCounter = Speed;
+    --Sequencer.PatternDelayCount;
+    Sequencer.TickCounter = Speed;
   }
-  for (uint16_t c = 0; c < ChannelCount; ++c) UpdateVoice(uint8_t(c), Channels[c]);
+  for (uint16_t c = 0; c < Module.ChannelCount; ++c) UpdateVoice(uint8_t(c), Channels[c]);
   hw::EnableInterrupts();
 }

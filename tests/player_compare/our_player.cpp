@@ -16,7 +16,6 @@
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/gus_irq.h"
-#include "sound/menu.h"
 #include "sound/module.h"
 #include "sound/player.h"
 #include "sound/sequencer.h"
@@ -102,10 +101,10 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
   std::vector<std::array<host::gf1::Voice, kChannels>> voices;
   std::vector<host::Time> times;
   machine.SetPortTap([&](const host::Machine::PortAccess& a) {
-    if (!a.write && a.port == kPort + 0x006 && TickBusy == 1) {
+    if (!a.write && a.port == kPort + 0x006 && Driver.TickBusy == 1) {
       inTick = true;
       tick = Tick{};
-      tick.rowStart = TickCounter <= 1 && PatternDelayCount == 0;
+      tick.rowStart = Sequencer.TickCounter <= 1 && Sequencer.PatternDelayCount == 0;
       return;
     }
     if (!inTick || !a.write) return;
@@ -120,7 +119,7 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
       card->RenderUntil(a.time);
       const double rate = card->outputRate();
       auto& snapshot = voices.emplace_back();
-      for (int c = 0; c < ChannelCount && c < kChannels; ++c) {
+      for (int c = 0; c < Module.ChannelCount && c < kChannels; ++c) {
         const ChannelState& ch = Channels[c];
         if (tick.started[c]) {
           tick.notes[c] = {(ch.note >> 4) * 12 + (ch.note & 15), ch.instrument, ch.volume};
@@ -146,13 +145,13 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
   });
   machine.Run([&] {
     hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
-    SoundEnabled = 1;
-    GusPort = kPort;
-    GusIrq = 5;
+    Driver.SoundEnabled = 1;
+    Driver.GusPort = kPort;
+    Driver.GusIrq = 5;
     hw::DosOpenRead(datafile::kName, &DataFile);
     hw::Out8(0x21, uint8_t(hw::In8(0x21) | 0x01));  // the PIT's tick is not wanted here
     if (!SoundStart()) return;
-    trace.channels = ChannelCount;
+    trace.channels = Module.ChannelCount;
     host::Machine& m = host::Machine::Current();
     m.AdvanceTo(m.Now() + host::Time(seconds * 1e12));
   });
