@@ -162,13 +162,13 @@ std::vector<std::optional<size_t>> Align(const SongTrace& a, const std::vector<R
     return rows.size();
   };
   const std::string who = a.player + " vs " + b.player;
-  size_t i = 0, j = 0, notes = 0;
+  size_t i = 0, j = 0, notes = 0;  // every note of timing stands alone
   while (i < ra.size() && j < rb.size()) {
     const Row& x = ra[i];
     const Row& y = rb[j];
     if (x.order == y.order && x.row == y.row) {
       if (x.ticks != y.ticks) {
-        findings->Add(who, "row length", -1, notes++, "",
+        findings->Add(who, "row length", -1, (notes += 2), "",
                       "order " + std::to_string(x.order) + " row " + std::to_string(x.row) +
                           " lasts " + std::to_string(x.ticks) + " ticks on " + a.player + ", " +
                           std::to_string(y.ticks) + " on " + b.player);
@@ -197,7 +197,7 @@ std::vector<std::optional<size_t>> Align(const SongTrace& a, const std::vector<R
       }
     }
     if (!met) text += "; they meet at no later order start";
-    findings->Add(who, "rows part", -1, notes++, "", text);
+    findings->Add(who, "rows part", -1, (notes += 2), "", text);
     if (!met) break;
   }
   return match;
