@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
 #include "player_compare/row_sound.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/gus_irq.h"
@@ -144,7 +145,7 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
     }
   });
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
     Driver.SoundEnabled = 1;
     Driver.GusPort = kPort;
     Driver.GusIrq = 5;
