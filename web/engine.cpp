@@ -37,6 +37,7 @@ Engine::Engine(EngineSettings settings) {
   if (settings.sound) {
     card_ = host::AttachGf1(*machine_, {0x240, 5});
     card_->SetAudioSink([this](const int16_t* frames, size_t count, double rate) {
+      if (capturing_) captured_.insert(captured_.end(), frames, frames + 2 * count);
       audio_.Write(frames, count, rate, wallSeconds_);
     });
     pump_ = std::make_unique<AudioPump>(*card_);

@@ -57,6 +57,10 @@ class Engine : public host::MachineHost {
   std::string TextRow(int row) const;
 
   AudioOut& audio() { return audio_; }
+  // A copy of the card's own output (interleaved stereo at its rate) from now on, for checks
+  // against the native program's.
+  void CaptureCard(bool on) { capturing_ = on; }
+  std::vector<int16_t>& captured() { return captured_; }
   host::Machine& machine() { return *machine_; }
 
   // What the emulated PC asks of its front end.
@@ -73,6 +77,8 @@ class Engine : public host::MachineHost {
   std::unique_ptr<AudioPump> pump_;
   std::unique_ptr<app::KeyboardFeed> keyboard_;
   AudioOut audio_;
+  bool capturing_ = false;
+  std::vector<int16_t> captured_;
 
   host::Time until_ = 0;
   uint64_t untilFrame_ = 0;

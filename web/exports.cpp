@@ -140,6 +140,23 @@ EMSCRIPTEN_KEEPALIVE void zorva_audio_hold(int held, double wallMs) {
   engine->audio().Hold(held != 0, wallMs / 1000);
 }
 
+EMSCRIPTEN_KEEPALIVE void zorva_capture_card(int on) {
+  engine->CaptureCard(on != 0);
+}
+
+// The card's output captured since the last take (interleaved stereo frames), then emptied.
+EMSCRIPTEN_KEEPALIVE const int16_t* zorva_captured() {
+  return engine->captured().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int zorva_captured_count() {
+  return int(engine->captured().size() / 2);
+}
+
+EMSCRIPTEN_KEEPALIVE void zorva_captured_clear() {
+  engine->captured().clear();
+}
+
 EMSCRIPTEN_KEEPALIVE void zorva_audio_take() {
   engine->audio().TakePending();
 }

@@ -111,6 +111,18 @@ class ZorvaDriver {
     m._zorva_audio_take();
     return batch;
   }
+  // The card's own output from now on (captureCard(true)), taken as Int16Array of interleaved
+  // stereo frames.
+  captureCard(on) {
+    this.m._zorva_capture_card(on ? 1 : 0);
+  }
+  takeCaptured() {
+    const m = this.m;
+    const at = m._zorva_captured() >> 1;
+    const out = m.HEAP16.slice(at, at + m._zorva_captured_count() * 2);
+    m._zorva_captured_clear();
+    return out;
+  }
   get soundCorrection() {
     return this.m._zorva_audio_correction();
   }

@@ -16,6 +16,7 @@
   let shown = -1;      // the number of the frame on the canvas
   let state = 'loading';
   let exitCode = null;
+  let virtualUs = 0;   // the emulated PC's clock at the last word from the worker
   let cardRate = 0;
   let audio = null;     // { context, node }
   let audioRate = 0;
@@ -129,6 +130,7 @@
 
   function onWorker(e) {
     const m = e.data;
+    if (m.nowUs !== undefined) virtualUs = m.nowUs;
     if (m.picture) pending = m.picture;
     if (m.console !== undefined) console.log(m.console);
     if (m.rate && m.rate !== cardRate) {
@@ -147,7 +149,7 @@
       draw();
       const w = holdWaiter;
       holdWaiter = null;
-      w(shown);
+      w({ frame: shown, held: m.held, nowUs: m.nowUs });
     }
   }
 
@@ -183,11 +185,13 @@
     get state() { return state; },
     get exitCode() { return exitCode; },
     get frame() { return shown; },
+    get nowUs() { return virtualUs; },
     get events() { return events.slice(); },
     get audioRate() { return audio ? audio.context.sampleRate : 0; },
     get audioState() { return audio ? audio.context.state : 'none'; },
     // Runs as fast as it goes to frame n (a frame number since power-on) and holds there; the
-    // promise gives the frame then on the canvas.
+    // promise gives the frame reached, the number of the picture then on the canvas (an earlier
+    // one when the picture has not changed since) and the virtual time.
     holdAt(n) {
       return new Promise((resolve) => {
         holdWaiter = resolve;

@@ -65,7 +65,7 @@ function tick() {
 
 function flush() {
   const picture = driver.takePicture();
-  if (picture) post({ picture }, [picture.rgba.buffer]);
+  if (picture) post({ picture, nowUs: driver.nowUs }, [picture.rgba.buffer]);
   const sound = driver.takeSound();
   if (sound && audioPort && holdFrame === null) {
     audioPort.postMessage({ batch: sound }, [sound.frames.buffer]);
@@ -80,10 +80,10 @@ function flush() {
     // A key wait stops the clock: the show goes on from the moment the key comes.
     if (state !== 'running') anchor = null;
     lastState = state;
-    post({ state, exitCode: state === 'ended' ? driver.exitCode : null });
+    post({ state, exitCode: state === 'ended' ? driver.exitCode : null, nowUs: driver.nowUs });
   }
   if (holdFrame !== null && (driver.pictureNumber >= holdFrame || state !== 'running')) {
-    post({ held: driver.pictureNumber });
+    post({ held: driver.pictureNumber, nowUs: driver.nowUs });
   }
 }
 
