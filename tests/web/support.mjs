@@ -9,16 +9,25 @@ import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
-import { PNG } from 'pngjs';
-
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 // The page's build (scripts/web) and the native build beside it (the test script's).
 export const webBuild = process.env.ZORVA_WEB_BUILD || path.join(root, 'build-web');
-export const nativeBuild = process.env.ZORVA_NATIVE_BUILD || path.join(root, 'build');
-export const nativeProgram = path.join(nativeBuild, 'app', 'zorva');
-export const dataFile = path.join(nativeBuild, 'zorva.dat');
+export const nativeProgram =
+    process.env.ZORVA_NATIVE_PROGRAM || path.join(root, 'build', 'app', 'zorva');
+export const dataFile = process.env.ZORVA_DATA_FILE || path.join(root, 'build', 'zorva.dat');
 export const page = path.join(webBuild, 'zorva.html');
+
+// Without the page's build or the tests' packages there is nothing to test: skipped (77).
+for (const [need, what] of [[page, 'the page (scripts/web --build)'],
+                            [nativeProgram, 'the native program'],
+                            [path.join(here, 'node_modules'), 'the test packages (npm ci in tests/web)']]) {
+  if (!fs.existsSync(need)) {
+    console.log(`skipped: no ${what} at ${need}`);
+    process.exit(77);
+  }
+}
+const { PNG } = await import('pngjs');
 
 const require = createRequire(import.meta.url);
 
@@ -46,7 +55,7 @@ export function when(ps) {
 export async function runNative({ menu = '143', scans = [], frames = [], timeLimit, wav = false }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorva-native-'));
   try {
-    const args = ['--headless', `--dir=${nativeBuild}`, `--menu=${menu}`,
+    const args = ['--headless', `--dir=${path.dirname(dataFile)}`, `--menu=${menu}`,
                   `--time-limit=${timeLimit}`];
     for (const [ps, code] of scans) args.push(`--scan=${when(ps)}:0x${code.toString(16)}`);
     if (frames.length) args.push(`--frames-dir=${dir}`, `--frames=${frames.join(',')}`);
