@@ -1,6 +1,7 @@
 // The GF1's output levels: the 12-bit logarithmic volume of a voice and its 16-step pan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace host::gf1 {
@@ -22,7 +23,10 @@ struct PanGains {
   int32_t left;
   int32_t right;
 };
-PanGains Pan(uint8_t position);
+extern const std::array<PanGains, 16> kPanTable;
+inline PanGains Pan(uint8_t position) {
+  return kPanTable[position & 15];
+}
 constexpr int kPanShift = 15;
 
 }  // namespace host::gf1
