@@ -78,7 +78,9 @@ uint8_t StatusAt(host::Time at) {
 }
 
 TEST(Beam, KeepsItsFramesAndStatusToThePicosecondAfterADay) {
-  TestMachine pc;
+  host::MachineConfig config;
+  config.timeLimit = kDay + 3600 * host::kSecond;
+  TestMachine pc(config);
   host::Machine& m = pc.machine();
   m.vga().SetFrameSink(nullptr);
   const uint64_t n = uint64_t(u128(kDay) * kClock / (u128(kDotsPerLine) * kLines * host::kSecond));

@@ -503,8 +503,8 @@ void Gf1::RenderVoice(int v, uint64_t due) {
   Voice& voice = voices_[v];
   gf1::MixSums sums{left_.data() + ahead, right_.data() + ahead, steadyLeft_.data() + ahead,
                     steadyRight_.data() + ahead};
-  voice.Mix(memory_.data(), audible ? uint16_t(voice.volume >> 4) : 0, gf1::Pan(voice.pan), sums,
-            target - ahead, running);
+  voice.Mix(memory_.data(), gf1::Gain::OfVolume(audible ? uint16_t(voice.volume >> 4) : 0),
+            gf1::Pan(voice.pan), sums, target - ahead, running);
   voiceAhead_[v] = uint32_t(target);
 }
 

@@ -17,6 +17,21 @@ constexpr int32_t VolumeGain(uint16_t index) {
 }
 constexpr int kGainShift = 24;
 
+// A gain as the mixer applies it: in units of 2^-24, and for a volume index also as mantissa *
+// 2^exponent (mantissa 256-511), which scales an 8-bit sample in 32 bits.
+struct Gain {
+  int32_t value = 0;
+  int32_t mantissa = 0;  // 0: a gain of no volume index
+  int exponent = 0;
+
+  static constexpr Gain OfVolume(uint16_t index) {
+    index &= 0x0FFF;
+    if (index == 0) return {};
+    return {VolumeGain(index), 256 + (index & 0xFF), index >> 8};
+  }
+  static constexpr Gain Linear(int32_t value) { return {value, 0, 0}; }
+};
+
 // Constant-power pan for positions 0 (left) to 15 (right), in units of 2^-15: the left gain is
 // cos(p * pi / 30), the right sin(p * pi / 30).
 struct PanGains {

@@ -1,6 +1,7 @@
 #include "platform/host/gf1_voice.h"
 
 #include <algorithm>
+#include <vector>
 
 // The mixer's inner loop in eight lanes where the compiler can target AVX2 (chosen at run time).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -99,25 +100,24 @@ int32_t Level(int32_t sample, int32_t gain) {
 
 // The frames of a run, all short of their edges, each added as the interpolated sample times the
 // gain, panned. An 8-bit sample is 256 t, t = here * 512 + (next - here) * fraction within
-// +-2^16, and the gain (256 + m) * 2^e: (256 t (256 + m) 2^e) >> 24 is (t (256 + m)) >> (16 - e),
-// all in 32 bits.
+// +-2^16: (256 t g) >> 24 is (t g) >> 16, and with g = m 2^e (m below 512) (t m) >> (16 - e), all
+// in 32 bits.
 struct Run {
   const uint8_t* memory;
   uint32_t position;
   int32_t step;  // negative backward
-  uint16_t volumeIndex;
+  Gain gain;
   PanGains pan;
 
-  int32_t mantissa() const { return 256 + (volumeIndex & 0xFF); }
-  int shift() const { return 16 - ((volumeIndex >> 8) & 0x0F); }
+  int shift() const { return 16 - gain.exponent; }
 };
 
 template <bool kSixteenBit>
 void MixFrames(const Run& run, size_t from, size_t n, int64_t* left, int64_t* right) {
   uint32_t position = run.position + uint32_t(int64_t(run.step) * int64_t(from));
   const uint8_t* memory = run.memory;
-  const int32_t gain = VolumeGain(run.volumeIndex);
-  const int32_t mantissa = run.mantissa();
+  const int32_t gain = run.gain.value;
+  const int32_t mantissa = run.gain.mantissa;
   const int shift = run.shift();
   for (size_t k = from; k < n; ++k, position += uint32_t(run.step)) {
     const uint32_t address = position >> kFractionBits;
@@ -130,7 +130,8 @@ void MixFrames(const Run& run, size_t from, size_t n, int64_t* left, int64_t* ri
     } else {
       const int32_t here = int8_t(memory[address]);
       const int32_t next = int8_t(memory[(address + 1) & kMemoryMask]);
-      level = ((here * (1 << kFractionBits) + (next - here) * fraction) * mantissa) >> shift;
+      const int32_t t = here * (1 << kFractionBits) + (next - here) * fraction;
+      level = mantissa ? (t * mantissa) >> shift : int32_t((int64_t(t) * gain) >> 16);
     }
     left[k] += int64_t(level) * run.pan.left;
     right[k] += int64_t(level) * run.pan.right;
@@ -170,7 +171,7 @@ __attribute__((target("avx2"))) size_t MixFrames8Wide(const Run& run, size_t n, 
   uint32_t blockPosition = run.position;
   const __m256i advance = _mm256_set1_epi32(run.step * 8);
   const __m256i fractionMask = _mm256_set1_epi32(kFractionMask);
-  const __m256i mantissa = _mm256_set1_epi32(run.mantissa());
+  const __m256i mantissa = _mm256_set1_epi32(run.gain.mantissa);
   const __m128i shift = _mm_cvtsi32_si128(run.shift());
   const __m256i panLeft = _mm256_set1_epi64x(run.pan.left);
   const __m256i panRight = _mm256_set1_epi64x(run.pan.right);
@@ -223,7 +224,7 @@ void MixRun(const Run& run, bool sixteenBit, size_t n, int64_t* left, int64_t* r
   }
   size_t done = 0;
 #if ZORVA_GF1_WIDE
-  if (wideMix) done = MixFrames8Wide(run, n, left, right);
+  if (wideMix && run.gain.mantissa) done = MixFrames8Wide(run, n, left, right);
 #endif
   MixFrames<false>(run, done, n, left, right);
 }
@@ -241,17 +242,15 @@ void AllowWideMix(bool allow) {
 // Frame by frame the voice plays the sample it stands on and then moves on; between its edges
 // (the loop's or the sample's end, the loop's start going backward) each move is one step, so
 // the frames up to the next edge go as one run and only the frame that meets it takes Advance.
-void Voice::Mix(const uint8_t* memory, uint16_t volumeIndex, PanGains pan, MixSums& sums,
-                size_t count, bool run) {
+void Voice::Mix(const uint8_t* memory, Gain gain, PanGains pan, MixSums& sums, size_t count,
+                bool run) {
   int64_t* left = sums.left;
   int64_t* right = sums.right;
-  volumeIndex &= 0x0FFF;
-  const int32_t gain = VolumeGain(volumeIndex);
   size_t i = 0;
   // A few frames (the card is rendered up to every register change that is heard) go one by one.
   for (; count < kFramesOneByOne && run && running() && i < count; ++i) {
-    if (gain != 0) {
-      const int64_t level = Level(Sample(memory), gain);
+    if (gain.value != 0) {
+      const int64_t level = Level(Sample(memory), gain.value);
       left[i] += level * pan.left;
       right[i] += level * pan.right;
     }
@@ -269,29 +268,41 @@ void Voice::Mix(const uint8_t* memory, uint16_t volumeIndex, PanGains pan, MixSu
         backward ? int64_t(position) - int64_t(start) : int64_t(end) - int64_t(position);
     const size_t n = FramesBeforeEdge(room, step, count - i);
     const int32_t signedStep = int32_t(backward ? -step : step);
-    if (gain != 0) {
-      MixRun({memory, position, signedStep, volumeIndex, pan}, control & kSixteenBit, n, left + i,
+    if (gain.value != 0) {
+      MixRun({memory, position, signedStep, gain, pan}, control & kSixteenBit, n, left + i,
              right + i);
     }
     position += uint32_t(signedStep * int64_t(n));
     i += n;
     if (i == count) break;
-    if (gain != 0) {
-      const int64_t level = Level(Sample(memory), gain);
+    if (gain.value != 0) {
+      const int64_t level = Level(Sample(memory), gain.value);
       left[i] += level * pan.left;
       right[i] += level * pan.right;
     }
     Advance();
     ++i;
   }
-  if (gain == 0 || i == count) return;
+  if (gain.value == 0 || i == count) return;
   // Stopped: the sample it stands on, the same in every frame.
-  const int64_t level = Level(Sample(memory), gain);
+  const int64_t level = Level(Sample(memory), gain.value);
   const int64_t l = level * pan.left, r = level * pan.right;
   sums.steadyLeft[i] += l;
   sums.steadyLeft[count] -= l;
   sums.steadyRight[i] += r;
   sums.steadyRight[count] -= r;
+}
+
+void Voice::Mix(const uint8_t* memory, int32_t gain, PanGains pan, int64_t* left, int64_t* right,
+                size_t count, bool run) {
+  std::vector<int64_t> steadyLeft(count + 1), steadyRight(count + 1);
+  MixSums sums{left, right, steadyLeft.data(), steadyRight.data()};
+  Mix(memory, Gain::Linear(gain), pan, sums, count, run);
+  int64_t l = 0, r = 0;
+  for (size_t i = 0; i < count; ++i) {
+    left[i] += l += steadyLeft[i];
+    right[i] += r += steadyRight[i];
+  }
 }
 
 }  // namespace host::gf1

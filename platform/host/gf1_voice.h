@@ -57,11 +57,13 @@ struct Voice {
   int32_t Sample(const uint8_t* memory) const;
   // Moves on by one output frame: loops, turns round, or stops at the end.
   void Advance();
-  // Adds the voice's next count frames, at the gain of the 12-bit volume index (VolumeGain; 0 is
-  // silence) and pan, to the 2^-(9 + 15) scaled sums; moves it on unless the chip is held in
-  // reset. memory holds kMemorySize bytes and kMemoryPadding more that are never played.
-  void Mix(const uint8_t* memory, uint16_t volumeIndex, PanGains pan, MixSums& sums, size_t count,
-           bool run);
+  // Adds the voice's next count frames, at gain and pan, to the 2^-(9 + 15) scaled sums; moves
+  // it on unless the chip is held in reset. memory holds kMemorySize bytes and kMemoryPadding
+  // more that are never played.
+  void Mix(const uint8_t* memory, Gain gain, PanGains pan, MixSums& sums, size_t count, bool run);
+  // The same into sums of every frame, at a gain in 2^-24 units.
+  void Mix(const uint8_t* memory, int32_t gain, PanGains pan, int64_t* left, int64_t* right,
+           size_t count, bool run);
 };
 
 // Whether the mixer may use the processor's vector instructions where it has them (it does by
