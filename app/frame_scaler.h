@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/scale_axis.h"
 #include "platform/host/vga.h"
 
 namespace app {
@@ -42,28 +43,15 @@ class FrameScaler {
   const std::vector<uint8_t>& rgb() const { return out_; }
 
  private:
-  // One output pixel along an axis: taps [first, first + count) of the axis's tap list.
-  struct Span {
-    uint32_t first;
-    uint32_t count;
-  };
-  struct Tap {
-    uint32_t source;
-    uint32_t weight;  // of 256
-  };
-  struct Axis {
-    int in = 0;
-    std::vector<Span> spans;
-    std::vector<Tap> taps;
-    void Build(int in, int out);
-  };
+  using Span = ScaleAxis::Span;
+  using Tap = ScaleAxis::Tap;
 
   void WidenRow(const uint8_t* indices, uint16_t* row) const;
   void OutputRow(int y);
 
   int width_, height_;
   Format format_;
-  Axis across_, down_;
+  ScaleAxis across_, down_;
   std::array<uint16_t, 256 * 3> palette_{};  // 8-bit components times 256
   std::vector<uint16_t> widened_;            // rows scaled across, 8 fraction bits
   std::vector<uint8_t> out_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/audio_pump.h"
+#include "app/audio_wav.h"
 #include "app/console_font.h"
 #include "app/data_location.h"
 #include "app/options.h"
@@ -116,13 +117,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<app::AudioPump> audio;
   if (options.gus) {
     card = host::AttachGf1(machine, {options.gusPort, options.gusIrq});
-    std::unique_ptr<app::WavWriter> wav;
-    const auto wavPath = recorder ? std::optional(recorder->audioPath()) : options.wavPath;
-    if (wavPath) {
-      wav = app::WavWriter::Create(*wavPath, &error);
+    std::unique_ptr<app::SoundSink> wav;
+    if (recorder) {
+      wav = recorder->TakeSound();
+    } else if (options.wavPath) {
+      wav = app::WavWriter::Create(*options.wavPath, &error);
       if (!wav) {
         std::fprintf(stderr, "zorva: %s\n", error.c_str());
-        return recorder ? 1 : kBadOptionsExit;
+        return kBadOptionsExit;
       }
     }
     std::unique_ptr<app::AudioDevice> device;

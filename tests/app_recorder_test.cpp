@@ -142,18 +142,21 @@ TEST(FrameScaler, KeepsUnchangedRowsAndMatchesAFreshScale) {
   }
 }
 
-TEST(PixelFormats, Bt709LimitedRange) {
+// Palette entries to BT.709's limited range: the extremes of each component.
+TEST(PlanarScaler, Bt709LimitedRange) {
   struct Case {
-    std::array<uint8_t, 3> rgb;
+    std::array<uint8_t, 3> dac;  // 6-bit
     std::array<uint8_t, 3> ycbcr;
   };
-  for (const Case c : {Case{{255, 255, 255}, {235, 128, 128}}, Case{{0, 0, 0}, {16, 128, 128}},
-                       Case{{255, 0, 0}, {63, 102, 240}}, Case{{0, 0, 255}, {32, 240, 118}}}) {
-    std::vector<uint8_t> rgb;
-    for (int i = 0; i < 4; ++i) rgb.insert(rgb.end(), c.rgb.begin(), c.rgb.end());
-    std::vector<uint8_t> yuv;
-    app::RgbToYuv420(rgb, 2, 2, &yuv);
-    ASSERT_EQ(yuv.size(), 6u);
+  for (const Case c : {Case{{63, 63, 63}, {235, 128, 128}}, Case{{0, 0, 0}, {16, 128, 128}},
+                       Case{{63, 0, 0}, {63, 102, 240}}, Case{{0, 0, 63}, {32, 240, 118}}}) {
+    host::Frame f = Picture(1, 1, {7});
+    std::copy(c.dac.begin(), c.dac.end(), f.dac.begin() + 7 * 3);
+    app::PlanarScaler scaler(app::PlaneLayout::kYuv420, 2, 2);
+    std::array<uint8_t, 6> yuv{};
+    uint8_t* planes[3] = {yuv.data(), yuv.data() + 4, yuv.data() + 5};
+    const int strides[3] = {2, 1, 1};
+    scaler.Scale(f, planes, strides, false);
     EXPECT_EQ(yuv[0], c.ycbcr[0]);
     EXPECT_EQ(yuv[3], c.ycbcr[0]);
     EXPECT_EQ(yuv[4], c.ycbcr[1]);
