@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/scale_axis.h"
+#include "app/area_axis.h"
 #include "platform/host/vga.h"
 
 namespace app {
@@ -43,15 +43,16 @@ class FrameScaler {
   const std::vector<uint8_t>& rgb() const { return out_; }
 
  private:
-  using Span = ScaleAxis::Span;
-  using Tap = ScaleAxis::Tap;
+  using Axis = AreaAxis;
+  using Span = AreaAxis::Span;
+  using Tap = AreaAxis::Tap;
 
   void WidenRow(const uint8_t* indices, uint16_t* row) const;
   void OutputRow(int y);
 
   int width_, height_;
   Format format_;
-  ScaleAxis across_, down_;
+  Axis across_, down_;
   std::array<uint16_t, 256 * 3> palette_{};  // 8-bit components times 256
   std::vector<uint16_t> widened_;            // rows scaled across, 8 fraction bits
   std::vector<uint8_t> out_;

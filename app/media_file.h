@@ -49,7 +49,7 @@ class MediaFile {
   bool Write(Packet packet, int stream);
 
   VideoChunks& video_;
-  const VideoEncoding& encoding_;
+  const VideoEncoding encoding_;
   AVFormatContext* format_ = nullptr;
   CodecContext sound_;
   AVFrame* soundFrame_ = nullptr;

@@ -23,9 +23,14 @@ PlanarScaler::PlanarScaler(PlaneLayout layout, int width, int height)
       width_(std::max(2, width & ~1)),
       height_(std::max(2, height & ~1)),
       planes_(size_t(planeCount())) {
-  for (Plane& p : planes_) {
+  for (size_t i = 0; i < planes_.size(); ++i) {
+    Plane& p = planes_[i];
+    const bool half = layout_ == PlaneLayout::kYuv420 && i > 0;  // the chroma planes
     p.channels = layout_ == PlaneLayout::kBgr0 ? 4 : 1;
+    p.width = half ? width_ / 2 : width_;
+    p.height = half ? height_ / 2 : height_;
     p.lookup.assign(256 * size_t(p.channels), 0);
+    p.sum.resize(size_t(p.width) * size_t(p.channels));
   }
 }
 
@@ -52,12 +57,12 @@ void PlanarScaler::SetPalette(const std::array<uint8_t, 768>& dac) {
 }
 
 void PlanarScaler::Widen(Plane& plane, const uint8_t* indices, uint16_t* row) const {
-  const ScaleAxis& axis = plane.across;
+  const AreaAxis& axis = plane.across;
   const uint16_t* lookup = plane.lookup.data();
   if (plane.channels == 1) {
-    for (int x = 0; x < axis.out; ++x) {
-      const ScaleAxis::Span s = axis.spans[size_t(x)];
-      const ScaleAxis::Tap* tap = &axis.taps[s.first];
+    for (int x = 0; x < plane.width; ++x) {
+      const AreaAxis::Span s = axis.spans[size_t(x)];
+      const AreaAxis::Tap* tap = &axis.taps[s.first];
       if (s.count == 1) {  // inside one source pixel: its value
         row[x] = lookup[indices[tap->source]];
         continue;
@@ -70,9 +75,9 @@ void PlanarScaler::Widen(Plane& plane, const uint8_t* indices, uint16_t* row) co
     }
     return;
   }
-  for (int x = 0; x < axis.out; ++x, row += 4) {
-    const ScaleAxis::Span s = axis.spans[size_t(x)];
-    const ScaleAxis::Tap* tap = &axis.taps[s.first];
+  for (int x = 0; x < plane.width; ++x, row += 4) {
+    const AreaAxis::Span s = axis.spans[size_t(x)];
+    const AreaAxis::Tap* tap = &axis.taps[s.first];
     if (s.count == 1) {
       std::memcpy(row, &lookup[size_t(indices[tap->source]) * 4], 4 * sizeof(uint16_t));
       continue;
@@ -88,9 +93,9 @@ void PlanarScaler::Widen(Plane& plane, const uint8_t* indices, uint16_t* row) co
 
 void PlanarScaler::OutputRow(const Plane& plane, int y, uint8_t* __restrict out,
                              std::vector<uint32_t>& sum) const {
-  const size_t n = size_t(plane.across.out) * size_t(plane.channels);
-  const ScaleAxis::Span s = plane.down.spans[size_t(y)];
-  const ScaleAxis::Tap* taps = &plane.down.taps[s.first];
+  const size_t n = size_t(plane.width) * size_t(plane.channels);
+  const AreaAxis::Span s = plane.down.spans[size_t(y)];
+  const AreaAxis::Tap* taps = &plane.down.taps[s.first];
   // One or two source rows make nearly every output row; these loops vectorise.
   const uint16_t* __restrict a = plane.widened.data() + taps[0].source * n;
   if (s.count == 1) {
@@ -120,15 +125,10 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
   const bool fresh =
       frame.width != lastWidth_ || frame.height != lastHeight_ || frame.dac != lastDac_;
   if (fresh) {
-    const bool half = layout_ == PlaneLayout::kYuv420;
-    for (size_t i = 0; i < planes_.size(); ++i) {
-      Plane& p = planes_[i];
-      const int w = half && i > 0 ? width_ / 2 : width_;
-      const int h = half && i > 0 ? height_ / 2 : height_;
-      if (p.across.in != frame.width || p.across.out != w) p.across.Build(frame.width, w);
-      if (p.down.in != frame.height || p.down.out != h) p.down.Build(frame.height, h);
-      p.widened.resize(size_t(frame.height) * size_t(w) * size_t(p.channels));
-      p.sum.resize(size_t(w) * size_t(p.channels));
+    for (Plane& p : planes_) {
+      if (p.across.in != frame.width) p.across.Build(frame.width, p.width);
+      if (p.down.in != frame.height) p.down.Build(frame.height, p.height);
+      p.widened.resize(size_t(frame.height) * size_t(p.width) * size_t(p.channels));
     }
     SetPalette(frame.dac);
     lastPixels_.assign(frame.pixels.size(), 0);
@@ -144,15 +144,15 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
     if (!fresh && std::memcmp(src, last, size_t(frame.width)) == 0) continue;
     std::memcpy(last, src, size_t(frame.width));
     for (Plane& p : planes_) {
-      Widen(p, src, p.widened.data() + size_t(y) * size_t(p.across.out) * size_t(p.channels));
+      Widen(p, src, p.widened.data() + size_t(y) * size_t(p.width) * size_t(p.channels));
     }
     dirty_[size_t(y)] = 1;
   }
   // Down: the output rows made from a changed source row, or all of them.
   for (size_t i = 0; i < planes_.size(); ++i) {
     Plane& p = planes_[i];
-    for (int y = 0; y < p.down.out; ++y) {
-      const ScaleAxis::Span s = p.down.spans[size_t(y)];
+    for (int y = 0; y < p.height; ++y) {
+      const AreaAxis::Span s = p.down.spans[size_t(y)];
       bool changed = !planesHoldLast || fresh;
       for (uint32_t t = s.first; t < s.first + s.count && !changed; ++t) {
         changed = dirty_[p.down.taps[t].source];

@@ -2,7 +2,7 @@
 // indices: planar 4:2:0 YCbCr in BT.709's limited range for H.264, packed B, G, R and a zero byte
 // for FFV1. Each palette entry is converted once per palette, and the planes are scaled from the
 // indices through that lookup, with the shape and the crisp seams of the frame scaler (see
-// scale_axis.h). The 4:2:0 chroma planes are scaled from the source at their own size: the
+// area_axis.h). The 4:2:0 chroma planes are scaled from the source at their own size: the
 // average of a 2 x 2 block of output pixels is the average of the source they cover.
 //
 // Only what changed is done again: source rows equal to the last picture's (under the same
@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/scale_axis.h"
+#include "app/area_axis.h"
 #include "platform/host/vga.h"
 
 namespace app {
@@ -42,7 +42,8 @@ class PlanarScaler {
  private:
   struct Plane {
     int channels = 1;  // bytes a pixel, interleaved
-    ScaleAxis across, down;
+    int width = 0, height = 0;
+    AreaAxis across, down;
     std::vector<uint16_t> lookup;   // each palette entry's channels, 8 fraction bits
     std::vector<uint16_t> widened;  // source rows scaled across, 8 fraction bits
     std::vector<uint32_t> sum;      // an output row of three or more source rows

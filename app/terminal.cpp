@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "app/temporary_file.h"
+
 namespace app {
 
 namespace {
@@ -20,6 +22,7 @@ std::atomic<int> stopSignal{0};
 void OnStopSignal(int sig) {
   if (stopSignal.exchange(sig) != 0) {
     Terminal::Restore();
+    RemoveTemporaryFiles();  // a recording given up while it was being finished
     _exit(128 + sig);
   }
 }

@@ -29,7 +29,8 @@ class Terminal {
 };
 
 // Signals that end the program: the first one sets this and the front end stops the machine.
-// SIGINT, SIGTERM and SIGHUP are caught; a second one ends the process at once.
+// SIGINT, SIGTERM and SIGHUP are caught; a second one ends the process at once, removing the
+// temporary files of a recording (temporary_file.h).
 void InstallStopSignals();
 bool StopSignalled();
 int StopSignalNumber();

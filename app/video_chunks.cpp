@@ -13,7 +13,8 @@ namespace app {
 namespace {
 
 constexpr size_t kPictureBudget = 96u << 20;
-constexpr size_t kEncoderBudget = 512u << 20;
+// Packets done but not yet in the file.
+constexpr size_t kPacketBudget = 64u << 20;
 
 struct FrameFree {
   void operator()(AVFrame* frame) const { av_frame_free(&frame); }
@@ -62,9 +63,8 @@ std::unique_ptr<VideoChunks> VideoChunks::Create(const VideoEncoding& encoding, 
   int workers = limits.workers;
   if (workers <= 0) {
     workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    const size_t encoderBytes = limits.encoderBytes ? limits.encoderBytes : kEncoderBudget;
     const size_t perEncoder = size_t(encoding.heldFrames) * PictureBytes(encoding, width, height);
-    workers = std::clamp(int(encoderBytes / std::max<size_t>(perEncoder, 1)), 1, workers);
+    workers = std::clamp(int(kEncoderMemory / std::max<size_t>(perEncoder, 1)), 1, workers);
   }
   chunks->workers_ = workers;
   for (int i = 0; i < workers; ++i)
@@ -156,6 +156,8 @@ Packet VideoChunks::Next() {
     } else if (Chunk& chunk = *chunks_.front(); !chunk.packets.empty()) {
       Packet packet = std::move(chunk.packets.front());
       chunk.packets.pop_front();
+      packetBytes_ -= size_t(packet->size);
+      work_.notify_all();  // packets went under their budget, perhaps
       return packet;
     } else if (chunk.done) {
       chunks_.pop_front();
@@ -167,14 +169,16 @@ Packet VideoChunks::Next() {
 }
 
 void VideoChunks::Work() {
+  CodecContext encoder;  // kept from chunk to chunk when every frame is a key frame
   std::unique_lock lock(mutex_);
   for (;;) {
-    // The next chunk nobody has taken, unless the chunks done but not yet muxed would pile up:
-    // at most two for each worker ahead of the muxer.
+    // The next chunk nobody has taken; a chunk after the muxer's only while the packets waiting
+    // for it are under their budget.
     Chunk* next = nullptr;
     work_.wait(lock, [&] {
       next = nullptr;
-      for (size_t i = 0; i < chunks_.size() && i < 2 * size_t(workers_); ++i) {
+      for (size_t i = 0; i < chunks_.size(); ++i) {
+        if (i > 0 && packetBytes_ >= kPacketBudget) break;
         if (!chunks_[i]->taken) {
           next = chunks_[i].get();
           break;
@@ -184,22 +188,29 @@ void VideoChunks::Work() {
     });
     if (stop_ || failed_ || !next) return;
     next->taken = true;
-    if (!EncodeChunk(*next, lock)) return;
+    if (!EncodeChunk(*next, encoder, lock)) return;
   }
 }
 
-// With the lock held on entry and on return; it is let go while converting and encoding.
-bool VideoChunks::EncodeChunk(Chunk& chunk, std::unique_lock<std::mutex>& lock) {
-  lock.unlock();
-  std::string error;
-  CodecContext encoder = OpenVideoEncoder(encoding_, width_, height_, &error);
-  // Every chunk's encoder must make the stream the container's header describes.
+CodecContext VideoChunks::OpenEncoder(std::string* error) const {
+  CodecContext encoder = OpenVideoEncoder(encoding_, width_, height_, error);
+  // Every chunk's encoder must make the stream that the container's header describes.
   if (encoder && (encoder->extradata_size != parameters_->extradata_size ||
                   std::memcmp(encoder->extradata, parameters_->extradata,
                               size_t(encoder->extradata_size)) != 0)) {
-    encoder.reset();
-    error = "the video encoder's set-up changed between chunks";
+    *error = "the video encoder's set-up changed between chunks";
+    return nullptr;
   }
+  return encoder;
+}
+
+// With the lock held on entry and on return; it is let go while converting and encoding.
+bool VideoChunks::EncodeChunk(Chunk& chunk, CodecContext& encoder,
+                              std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  std::string error;
+  if (!encoding_.keyFramesOnly) encoder.reset();
+  if (!encoder) encoder = OpenEncoder(&error);
   FramePtr frame(av_frame_alloc());
   if (encoder && (!frame || !AllocatePlanes(frame.get(), encoder.get()))) {
     encoder.reset();
@@ -212,14 +223,17 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, std::unique_lock<std::mutex>& lock) 
   }
   PlanarScaler scaler(encoding_.layout, width_, height_);
   Picture shown;  // the picture in the planes
+  Packet last;    // its packet, when every frame is a key frame
   bool planesHoldLast = false;
   int64_t pts = 0;
   std::vector<Packet> made;
-  auto hand = [&](size_t bytes) {  // with the lock held: the packets to the muxer
+  // With the lock held: the packets made so far to the muxer, and the run's picture let go.
+  auto hand = [&](size_t bytes) {
     for (Packet& p : made) {
       p->pts += int64_t(chunk.firstFrame);
       p->dts += int64_t(chunk.firstFrame);
       if (p->duration == 0) p->duration = 1;
+      packetBytes_ += size_t(p->size);
       chunk.packets.push_back(std::move(p));
     }
     made.clear();
@@ -246,11 +260,28 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, std::unique_lock<std::mutex>& lock) 
         scaler.Scale(*run.picture, frame->data, frame->linesize, planesHoldLast);
         planesHoldLast = true;
         shown = run.picture;
+        last.reset();
       }
     }
     for (uint64_t i = 0; ok && i < run.count; ++i) {
+      if (last) {
+        // The same picture again, standing alone: the same packet, a frame later.
+        Packet again(av_packet_clone(last.get()));
+        ok = again != nullptr;
+        if (ok) {
+          again->pts = again->dts = pts++;
+          made.push_back(std::move(again));
+        }
+        continue;
+      }
+      const size_t before = made.size();
       frame->pts = pts++;
       ok = avcodec_send_frame(encoder.get(), frame.get()) >= 0 && Drain(encoder.get(), &made);
+      if (ok && encoding_.keyFramesOnly) {
+        // A frame that stands alone comes out at once.
+        ok = made.size() == before + 1;
+        if (ok) last.reset(av_packet_clone(made.back().get()));
+      }
     }
     lock.lock();
     hand(run.bytes);
@@ -259,14 +290,16 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, std::unique_lock<std::mutex>& lock) 
       return false;
     }
   }
-  lock.unlock();
-  const bool flushed =
-      avcodec_send_frame(encoder.get(), nullptr) >= 0 && Drain(encoder.get(), &made);
-  lock.lock();
-  hand(0);
-  if (!flushed) {
-    Fail("the video encoder failed");
-    return false;
+  if (!encoding_.keyFramesOnly) {
+    lock.unlock();
+    const bool flushed =
+        avcodec_send_frame(encoder.get(), nullptr) >= 0 && Drain(encoder.get(), &made);
+    lock.lock();
+    hand(0);
+    if (!flushed) {
+      Fail("the video encoder failed");
+      return false;
+    }
   }
   chunk.done = true;
   packets_.notify_all();

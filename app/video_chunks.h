@@ -4,9 +4,9 @@
 // order, and their bytes depend on the pictures alone (see video_encoding.h).
 //
 // The pictures waiting for a worker are bounded by their bytes, not by their number: the side
-// that adds them waits while they are over the budget. How many chunks are encoded at once is
-// bounded by what an encoder holds at the frame size, so that a large frame size takes more time,
-// not more memory.
+// that adds them waits while they are over the budget; so are the packets waiting for the muxer.
+// How many chunks are encoded at once is bounded by what an encoder holds at the frame size, so
+// that a large frame size takes more time, not more memory.
 #pragma once
 
 #include <condition_variable>
@@ -36,9 +36,8 @@ class VideoChunks {
   using Picture = std::shared_ptr<const host::Frame>;
 
   struct Limits {
-    int workers = 0;          // 0: one per processor
+    int workers = 0;          // 0: one per processor, as many as kEncoderMemory allows
     size_t pictureBytes = 0;  // pictures waiting; 0: the default
-    size_t encoderBytes = 0;  // what the encoders at work may hold; 0: the default
   };
 
   // Opens one encoder to learn its parameters (and that it can be had at all) before any frame.
@@ -82,10 +81,11 @@ class VideoChunks {
 
   VideoChunks(const VideoEncoding& encoding, int width, int height, size_t pictureBytes);
   void Work();
-  bool EncodeChunk(Chunk& chunk, std::unique_lock<std::mutex>& lock);
+  CodecContext OpenEncoder(std::string* error) const;
+  bool EncodeChunk(Chunk& chunk, CodecContext& encoder, std::unique_lock<std::mutex>& lock);
   void Fail(const std::string& why);
 
-  const VideoEncoding& encoding_;
+  const VideoEncoding encoding_;
   int width_, height_;
   size_t pictureBudget_;
   int workers_ = 1;
@@ -96,7 +96,8 @@ class VideoChunks {
   std::condition_variable room_;               // the pictures waiting went under the budget
   std::condition_variable packets_;            // a packet or the end of a chunk
   std::deque<std::unique_ptr<Chunk>> chunks_;  // in order; the front one is the muxer's
-  size_t waitingBytes_ = 0;
+  size_t waitingBytes_ = 0;                    // pictures not yet taken
+  size_t packetBytes_ = 0;                     // packets not yet taken by the muxer
   uint64_t framesAdded_ = 0;
   bool closed_ = false;
   bool stop_ = false;

@@ -19,37 +19,54 @@ namespace {
 // H.264 for every player: x264's veryfast preset tuned for flat, sharp pictures, at a quality
 // that keeps this material visually lossless. A key frame every two seconds.
 const VideoEncoding kH264 = {
-    "mp4",
-    "libx264",
-    PlaneLayout::kYuv420,
-    140,
-    {{"preset", "veryfast"}, {"tune", "animation"}, {"crf", "16"}},
+    .container = "mp4",
+    .videoCodec = "libx264",
+    .layout = PlaneLayout::kYuv420,
+    .chunkFrames = 140,
+    .keyFramesOnly = false,
+    .videoOptions = {{"preset", "veryfast"}, {"tune", "animation"}, {"crf", "16"}},
     // Its lookahead, B-frames, references and their half-pixel planes: some 56 MB at 960 x 720.
-    54,
-    "aac",
-    192000,
+    .heldFrames = 54,
+    // From some 4K up: no lookahead and no B-frames, the same quality in a larger file, and a
+    // quarter of the memory (some 620 MB at 7680 x 4320).
+    .leanOptions = {{"x264-params", "rc-lookahead=0:bframes=0"}},
+    .leanHeldFrames = 12,
+    .audioCodec = "aac",
+    .audioBitRate = 192000,
     // The index in front, so that a player can start before the whole file has arrived.
-    {{"movflags", "+faststart"}},
+    .containerOptions = {{"movflags", "+faststart"}},
 };
 
-// Lossless FFV1 in its third version: slices with checksums, so that damage stays local.
+// Lossless FFV1 in its third version: slices with checksums, so that damage stays local, and
+// every frame a key frame (a file 0.4 % larger for this material), so that a picture shown for
+// several frames is encoded once. Its Golomb-Rice coder is a third faster than the range coder,
+// for a file twice as large.
 const VideoEncoding kFfv1 = {
-    "matroska",
-    "ffv1",
-    PlaneLayout::kBgr0,
-    70,
-    {{"level", "3"}, {"slices", "4"}, {"slicecrc", "1"}},
-    // The picture, its sample rows and a chunk's packets (a tenth of a picture or so each).
-    12,
-    "flac",
-    0,
-    {},
+    .container = "matroska",
+    .videoCodec = "ffv1",
+    .layout = PlaneLayout::kBgr0,
+    .chunkFrames = 70,
+    .keyFramesOnly = true,
+    .videoOptions = {{"level", "3"}, {"slices", "4"}, {"slicecrc", "1"}, {"coder", "rice"}},
+    // Its output buffer, zeroed, of some 39 pictures (108 MB at 960 x 720), the picture, its rows.
+    .heldFrames = 42,
+    .leanOptions = {},
+    .leanHeldFrames = 12,
+    .audioCodec = "flac",
+    .audioBitRate = 0,  // lossless
+    .containerOptions = {},
 };
 
 }  // namespace
 
-const VideoEncoding& EncodingFor(VideoKind kind) {
-  return kind == VideoKind::kFfv1 ? kFfv1 : kH264;
+VideoEncoding EncodingFor(VideoKind kind, int width, int height) {
+  VideoEncoding encoding = kind == VideoKind::kFfv1 ? kFfv1 : kH264;
+  if (size_t(encoding.heldFrames) * PictureBytes(encoding, width, height) > kEncoderMemory) {
+    encoding.videoOptions.insert(encoding.videoOptions.end(), encoding.leanOptions.begin(),
+                                 encoding.leanOptions.end());
+    encoding.heldFrames = encoding.leanHeldFrames;
+  }
+  return encoding;
 }
 
 size_t PictureBytes(const VideoEncoding& encoding, int width, int height) {
@@ -112,7 +129,7 @@ CodecContext OpenVideoEncoder(const VideoEncoding& encoding, int width, int heig
         c->time_base = {int(FrameGrid::kRateDenominator), int(FrameGrid::kRateNumerator)};
         c->framerate = {int(FrameGrid::kRateNumerator), int(FrameGrid::kRateDenominator)};
         c->sample_aspect_ratio = {1, 1};
-        c->gop_size = encoding.chunkFrames;
+        c->gop_size = encoding.keyFramesOnly ? 1 : encoding.chunkFrames;
         // The chunks are what runs side by side; inside one, a thread of its own.
         c->thread_count = 1;
         if (encoding.layout == PlaneLayout::kYuv420) {

@@ -4,7 +4,9 @@
 //
 // The pictures are encoded in chunks of a fixed number of frames, each by an encoder opened
 // afresh and starting with a key frame, on as many threads as the machine has: the bytes then
-// depend on the pictures alone, never on the number of threads or on which one was quicker.
+// depend on the pictures alone, never on the number of threads or on which one was quicker. An
+// encoding of key frames only needs no fresh encoder: each of its frames stands alone, and a
+// picture shown for several frames is encoded once.
 #pragma once
 
 #include <cstdint>
@@ -34,15 +36,24 @@ struct VideoEncoding {
   const char* videoCodec;  // libavcodec's encoder
   PlaneLayout layout;
   int chunkFrames;  // frames per encoder, from a key frame on (also the key frame interval)
+  bool keyFramesOnly;
   std::vector<CodecOption> videoOptions;
-  // The frames an encoder holds at a time, in frame sizes: what one encoder costs in memory.
+  // What one encoder costs in memory, in pictures (see PictureBytes): its frames and buffers.
   int heldFrames;
+  // For frames so large that one encoder would hold more than kEncoderMemory: options added to
+  // videoOptions, and what the encoder then holds.
+  std::vector<CodecOption> leanOptions;
+  int leanHeldFrames;
   const char* audioCodec;
   int audioBitRate;  // 0: the codec's own (lossless)
   std::vector<CodecOption> containerOptions;
 };
 
-const VideoEncoding& EncodingFor(VideoKind kind);
+// What the encoders at work may hold together: their number follows from it.
+inline constexpr size_t kEncoderMemory = size_t(1200) << 20;
+
+// The settings for kind at width x height.
+VideoEncoding EncodingFor(VideoKind kind, int width, int height);
 
 // The bytes of one picture in the encoding's layout at width x height.
 size_t PictureBytes(const VideoEncoding& encoding, int width, int height);

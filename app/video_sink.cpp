@@ -74,7 +74,7 @@ class EncodedSink : public VideoSink {
     std::unique_ptr<EncodedSink> sink(new EncodedSink(settings));
     sink->file_ = TemporaryFile::Create(settings.path, error);
     if (!sink->file_) return nullptr;
-    const VideoEncoding& encoding = EncodingFor(settings.kind);
+    const VideoEncoding encoding = EncodingFor(settings.kind, settings.width, settings.height);
     std::string why;
     sink->chunks_ = VideoChunks::Create(encoding, settings.width, settings.height, {}, &why);
     if (sink->chunks_) {

@@ -1,12 +1,11 @@
-#include "app/scale_axis.h"
+#include "app/area_axis.h"
 
 #include <algorithm>
 
 namespace app {
 
-void ScaleAxis::Build(int inSize, int outSize) {
+void AreaAxis::Build(int inSize, int outSize) {
   in = inSize;
-  out = outSize;
   spans.clear();
   taps.clear();
   // In units of 1/(in * out): output pixel i covers [i * in, (i + 1) * in), source pixel j
