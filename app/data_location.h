@@ -11,7 +11,8 @@
 
 namespace app {
 
-// True when dir holds the data file under any case of its name, as DOS opens it.
+// True when dir holds the data file under any case of its name, as DOS opens it, and it is a
+// regular file that can be read.
 bool HasDataFile(const std::filesystem::path& dir);
 
 // The folders to look in, in order, for a program at `program` (its own path).
