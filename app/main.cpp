@@ -17,6 +17,7 @@
 #include "app/data_location.h"
 #include "app/exit_status.h"
 #include "app/options.h"
+#include "app/record_script.h"
 #include "app/recorder.h"
 #include "app/show_host.h"
 #include "app/terminal.h"
@@ -93,10 +94,13 @@ std::unique_ptr<app::Recorder> CreateRecorder(const app::Options& options, std::
   settings.width = options.videoWidth;
   settings.height = options.videoHeight;
   settings.withSound = options.gus;
+  settings.overwrite = options.overwrite;
   host::Time last = 0;
   for (const auto& c : options.codes) last = std::max(last, c.time);
   // After the last key (Esc) the fade, the end picture and its fade: some five seconds.
-  settings.expectedLength = std::min(options.timeLimit, last + 5 * host::kSecond);
+  settings.expectedLength =
+      options.escapeAfterText ? app::EscapeAfterText::ExpectedLength() : last + 5 * host::kSecond;
+  settings.expectedLength = std::min(options.timeLimit, settings.expectedLength);
   return app::Recorder::Create(settings, error);
 }
 
@@ -269,6 +273,8 @@ Exit RunShow(const app::Options& given) {
   show.SetRecorder(outputs->recorder.get());
   machine.AttachTimed(&keys);
   machine.AttachTimed(&typing);
+  app::EscapeAfterText escape(machine.keyboard());
+  if (options.escapeAfterText) machine.AttachTimed(&escape);
   Sound sound = AttachSound(options, machine, show, std::move(outputs->wav));
 
   const int code = machine.Run(&RunProgram);
