@@ -20,11 +20,11 @@
 #include "app/show_host.h"
 #include "app/terminal.h"
 #include "app/window.h"
-#include "control/datafile.h"
 #include "control/entry.h"
 #include "platform/host/dos.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
+#include "services/data_file.h"
 
 namespace {
 
