@@ -98,6 +98,7 @@
     return { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 }[e.key] || 0;
   }
   function onKey(e, down) {
+    if (!worker) return;  // still loading
     if (e.code === 'F11' || (e.code === 'Enter' || e.code === 'NumpadEnter') && e.altKey) {
       e.preventDefault();
       if (down && !e.repeat) toggleFullscreen();
@@ -123,7 +124,8 @@
   // A click on the text screen: the row under the pointer (25 rows of 16 lines).
   function onClick(e) {
     gesture();
-    if (state !== 'key') return;
+    // The second click of a double click (fullscreen) answers nothing.
+    if (state !== 'key' || e.detail > 1) return;
     const r = canvas.getBoundingClientRect();
     const row = Math.floor(((e.clientY - r.top) / r.height) * 25);
     if (row >= 0 && row < 25) worker.postMessage({ click: row });
