@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/frame_scaler.h"
 #include "app/png_writer.h"
 #include "platform/host/bios.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/area_axis.h"
-#include "control/datafile.h"
+#include "services/shared_constants.h"
 
 namespace app {
 
@@ -31,10 +31,10 @@ std::optional<Icon> LogoIcon(const std::filesystem::path& dataFile) {
   const size_t length = Word(block.data());
   const uint8_t* picture = block.data() + 4;
   const int w = Word(picture + 1), h = Word(picture + 3);
-  if (length + 1 < datafile::kPaletteBytes + 5) return std::nullopt;
-  const size_t paletteAt = 4 + length + 1 - datafile::kPaletteBytes;
+  if (length + 1 < kPaletteBytes + 5) return std::nullopt;
+  const size_t paletteAt = 4 + length + 1 - kPaletteBytes;
   if (w <= 0 || h <= 0 || 4 + 5 + size_t(w) * size_t(h) > paletteAt ||
-      paletteAt + datafile::kPaletteBytes > got) {
+      paletteAt + kPaletteBytes > got) {
     return std::nullopt;
   }
   const uint8_t* pixels = picture + 5;

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
-#include "sound/menu.h"
 #include "sound/module.h"
 
 namespace {
@@ -73,10 +73,10 @@ Result RunOurs(const std::vector<char>& song, double seconds) {
   });
   const auto start = std::chrono::steady_clock::now();
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
-    SoundEnabled = 1;
-    GusPort = 0x240;
-    GusIrq = 5;
+    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
+    Driver.SoundEnabled = 1;
+    Driver.GusPort = 0x240;
+    Driver.GusIrq = 5;
     hw::DosOpenRead(datafile::kName, &DataFile);
     if (!SoundStart()) {
       std::fprintf(stderr, "player_speed: the song does not load\n");
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   std::printf("%s, %.0f s of the song\n", path.c_str(), seconds);
   const Result ours = RunOurs(song, seconds);
   std::printf("  player + emulated GF1: %8.1f x real time (%d voices at %.0f Hz, %.3f s)\n",
-              seconds / ours.wall, int(ActiveVoices), ours.rate, ours.wall);
+              seconds / ours.wall, int(Driver.ActiveVoices), ours.rate, ours.wall);
   const Result mpt = RunOpenMpt(song, seconds);
   std::printf("  libopenmpt, linear:    %8.1f x real time (44100 Hz, %.3f s)\n",
               double(mpt.frames) / 44100 / mpt.wall, mpt.wall);

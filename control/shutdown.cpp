@@ -1,12 +1,10 @@
-#include "control/shutdown.h"
-
-#include "control/frame_meter.h"
 #include "control/keyboard_mask.h"
 #include "platform/hw.h"
 #include "scenes/main_scene.h"
 #include "scenes/main_setup.h"
+#include "services/frame_meter.h"
+#include "services/way_out.h"
 #include "sound/gus.h"
-#include "sound/menu.h"
 #include "video/palette.h"
 
 namespace {
@@ -26,7 +24,7 @@ void ShutdownFadeOut() {
 }
 
 void ShutdownRestore() {
-  if (SoundEnabled == 1) SoundStop();
+  if (Driver.SoundEnabled) SoundStop();
   hw::BiosSetVideoMode(kTextMode);
   UnmaskKeyboardInterrupt();
   MeterReport();

@@ -1,10 +1,10 @@
 #include "control/song_wait.h"
 
-#include "control/shutdown.h"
 #include "platform/hw.h"
+#include "services/way_out.h"
 #include "sound/shared_state.h"
 
-uint8_t SongStalled = 0;
+constinit TimelineState Timeline;
 
 namespace {
 
@@ -48,13 +48,13 @@ void SongWait(uint16_t order, uint16_t row) {
   StallWatch watch;
   while (SongPosition.order < order) {
     if (watch.Stalled()) {
-      SongStalled = 1;
+      Timeline.SongStalled = 1;
       return;
     }
   }
   while (SongPosition.row < row) {
     if (watch.Stalled()) {
-      SongStalled = 1;
+      Timeline.SongStalled = 1;
       return;
     }
   }

@@ -4,16 +4,9 @@
 #include "scenes/main_scene.h"
 #include "scenes/writer_text.h"
 
-uint16_t WriterDelay = kWriterStartDelay;
-uint16_t TypedCount = 1;
-uint16_t PageStart = 0;
-uint16_t PageTop = kPageTopRow;
-uint16_t HoldCount = kPageHoldFrames;
-uint8_t PageScrolling = 0;
+constinit WriterState Writer;
 
 namespace {
-
-constexpr int16_t kCentreColumn = 160;
 
 bool EndsLine(uint8_t c) {
   return c == kEndOfLine || c == kEndOfPage || c == kEndOfText;
@@ -21,22 +14,22 @@ bool EndsLine(uint8_t c) {
 
 // Every change of page starts from the same state; the start delay is not used again.
 void StartPage(uint16_t start) {
-  PageStart = start;
-  HoldCount = kPageHoldFrames;
-  PageTop = kPageTopRow;
-  TypedCount = 1;
-  PageScrolling = 0;
-  NextPageRequest = 0;
+  Writer.PageStart = start;
+  Writer.HoldCount = kPageHoldFrames;
+  Writer.PageTop = text::kPageTopRow;
+  Writer.TypedCount = 1;
+  Writer.PageScrolling = 0;
+  MainScene.NextPageRequest = 0;
 }
 
 // The finished page: held at rest unless a key asked for the next one, then slid down.
 void AdvanceFinishedPage(uint16_t next) {
-  if (NextPageRequest != 1 && PageScrolling != 1) {
-    if (--HoldCount != 0) return;
-    PageScrolling = 1;
+  if (!MainScene.NextPageRequest && !Writer.PageScrolling) {
+    if (--Writer.HoldCount != 0) return;
+    Writer.PageScrolling = 1;
   }
-  PageTop = uint16_t(PageTop + kPageSlideStep);
-  if (PageTop > kPageLeaveRow) StartPage(next);
+  Writer.PageTop = uint16_t(Writer.PageTop + kPageSlideStep);
+  if (Writer.PageTop > kPageLeaveRow) StartPage(next);
 }
 
 }  // namespace
@@ -44,21 +37,21 @@ void AdvanceFinishedPage(uint16_t next) {
 int16_t LineStartX(const uint8_t* line) {
   uint16_t total = 0;
   for (; !EndsLine(*line); ++line) {
-    total = uint16_t(total + GlyphTable[*line - kFirstGlyphCode].width + 1);
+    total = uint16_t(total + GlyphTable[*line - text::kFirstGlyphCode].width + 1);
   }
-  return int16_t(kCentreColumn - total / 2);
+  return int16_t(text::kCentreColumn - total / 2);
 }
 
 // The page is typed again from its first byte every frame, up to TypedCount bytes; a line end
 // costs a frame like a letter.
 void WriterFrame() {
-  if (WriterDelay != 0) {
-    --WriterDelay;
+  if (Writer.WriterDelay != 0) {
+    --Writer.WriterDelay;
     return;
   }
-  uint16_t n = TypedCount;
-  uint16_t pos = PageStart;
-  uint16_t y = PageTop;
+  uint16_t n = Writer.TypedCount;
+  uint16_t pos = Writer.PageStart;
+  uint16_t y = Writer.PageTop;
   int16_t x = LineStartX(&WriterText[pos]);
   for (;;) {
     const uint8_t c = WriterText[pos++];
@@ -71,13 +64,13 @@ void WriterFrame() {
       return;
     }
     if (c == kEndOfLine) {
-      y = uint16_t(y + kLineHeight);
+      y = uint16_t(y + text::kLineHeight);
     } else {
-      const GlyphEntry& glyph = GlyphTable[c - kFirstGlyphCode];
+      const GlyphEntry& glyph = GlyphTable[c - text::kFirstGlyphCode];
       x = int16_t(x + DrawGlyph(glyph, x, y) + 1);
     }
     if (--n == 0) {
-      ++TypedCount;
+      ++Writer.TypedCount;
       return;
     }
     if (c == kEndOfLine) x = LineStartX(&WriterText[pos]);

@@ -5,7 +5,6 @@
 #include "sound/shared_state.h"
 
 constinit ChannelState Channels[kChannelRecords];
-constinit PatternCell CurrentCell = kEmptyCell;
 
 namespace {
 
@@ -20,7 +19,6 @@ constexpr uint8_t kLastCommand = Command('Z');
 // Periods of C in octave 0 and of B in octave 7 at 8363 Hz: the limits of every instrument.
 constexpr uint32_t kLowestNotePeriod = 27392;
 constexpr uint32_t kHighestNotePeriod = 113;
-constexpr uint32_t kStandardC2Speed = 8363;
 
 bool IsVibrato(uint8_t command) {
   return command == kVibrato || command == kVibratoVolumeSlide || command == kFineVibrato;
@@ -43,25 +41,31 @@ uint16_t PeriodLimit(uint32_t period, uint32_t c2Speed) {
 }  // namespace
 
 void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
-  if (channel.active == 1 && channel.instrument == i) {
+  bool keepSample = false;
+  if (channel.active && channel.instrument == i) {
     // The sample goes on playing.
-  } else if (channel.portaActive == 1) {
-    // A portamento target: the sample goes on playing too.
+  } else if (channel.portaActive) {
+    // A portamento target: the sample goes on playing too, and so it keeps its own place, loop
+    // and length; the new instrument brings its volume and C2 speed. Taking its loop as well
+    // would stop the old sample at its loop's end, or set a loop over the old one that the card
+    // would only hold at a restart.
+    keepSample = true;
   } else {
     channel.restart = 1;
     channel.sampleOffset = 0;
   }
   channel.instrument = i;
-  const hw::FarPtr block = InstrumentBlocks[i - 1];
+  const hw::FarPtr block = Module.InstrumentBlocks[i - 1];
   channel.instrumentBlock = block;
   InstrumentFields fields;
   ReadInstrument(block, &fields);
   channel.volume = ScaledVolume(fields.volume);
   BarLevels[c] = channel.volume;
-  channel.sampleStart = fields.cardAddress;
   const uint32_t c2Speed = C2SpeedOf(fields.c2Speed);
   channel.minPeriod = PeriodLimit(kHighestNotePeriod, c2Speed);
   channel.maxPeriod = PeriodLimit(kLowestNotePeriod, c2Speed);
+  if (keepSample) return;
+  channel.sampleStart = fields.cardAddress;
   channel.looped = 0;
   channel.sampleLength = fields.length;
   if (fields.flags == instrument::kLooped) {
@@ -71,11 +75,11 @@ void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
   }
 }
 
-void StartNote(ChannelState& channel) {
-  if (CurrentCell.instrument == 255) return;
+void StartNote(ChannelState& channel, const PatternCell& cell) {
+  if (cell.instrument == 255) return;
   channel.period = NotePeriod(channel.note, channel.instrumentBlock, channel);
   channel.step = PeriodToStep(channel.period);
-  if (channel.portaActive == 1) return;
+  if (channel.portaActive) return;
   channel.sampleOffset = 0;
   channel.restart = 1;
   channel.active = 1;
@@ -89,7 +93,7 @@ void TakeNoteInstrumentVolume(uint16_t c, ChannelState& channel, const PatternCe
     channel.active = 0;
   } else if (CellHasNote(cell)) {
     channel.note = cell.note;
-    StartNote(channel);
+    StartNote(channel, cell);
   }
   if (cell.volume != kNoVolume) channel.volume = ScaledVolume(cell.volume);
 }
@@ -97,13 +101,12 @@ void TakeNoteInstrumentVolume(uint16_t c, ChannelState& channel, const PatternCe
 }  // namespace
 
 void PlayDelayedCell(ChannelState& channel) {
-  CurrentCell = channel.delayedCell;
-  TakeNoteInstrumentVolume(uint16_t(&channel - Channels), channel, CurrentCell);
+  TakeNoteInstrumentVolume(uint16_t(&channel - Channels), channel, channel.delayedCell);
 }
 
 void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   // Values without a meaning in this player count as absent.
-  if (cell.instrument > ModuleHeader.instrumentCount) cell.instrument = 0;
+  if (cell.instrument > Module.ModuleHeader.instrumentCount) cell.instrument = 0;
   if (CellHasNote(cell) && (cell.note & 15) > 11) cell.note = kNoNote;
   const uint8_t oldCommand = channel.command;
   const uint8_t newCommand = cell.command > kLastCommand ? 0 : cell.command;
@@ -112,7 +115,6 @@ void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   channel.continuing = 0;
   channel.portaActive = 0;
   channel.noteDelayed = 0;
-  CurrentCell = cell;
 
   if (IsVibrato(newCommand)) {
     if (!CellHasNote(cell) && IsVibrato(oldCommand)) channel.continuing = 1;
@@ -129,9 +131,9 @@ void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   }
 
   channel.command = newCommand;
-  SetupHandlers[newCommand](channel, cell.info);
+  SetupHandlers[newCommand](channel, cell.info, cell);
   // A note delay may have taken the note, instrument and volume for later.
-  TakeNoteInstrumentVolume(c, channel, CurrentCell);
+  TakeNoteInstrumentVolume(c, channel, cell);
 
-  RowHandlers[channel.command](channel);
+  RowHandlers[channel.command](channel, cell);
 }

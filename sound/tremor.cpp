@@ -2,7 +2,7 @@
 // phase mutes the voice, which plays on as trackers let it, and ends after its time.
 #include "sound/effect_handlers.h"
 
-void TremorSetup(ChannelState& channel, uint8_t p) {
+void TremorSetup(ChannelState& channel, uint8_t p, PatternCell&) {
   p = Remember(channel, p);
   channel.tremorOn = uint8_t(HighDigit(p) + 1);
   channel.tremorOff = uint8_t(LowDigit(p) + 1);
@@ -13,7 +13,7 @@ void Tremor(ChannelState& channel) {
     --channel.tremorCount;
     return;
   }
-  if (channel.tremorMuted == 0) {
+  if (!channel.tremorMuted) {
     channel.tremorMuted = 1;
     channel.tremorCount = channel.tremorOff;
   } else {

@@ -14,8 +14,8 @@
 #include "app/show_host.h"
 #include "app/window.h"
 #include "app/window_icon.h"
-#include "control/datafile.h"
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "control/datafile.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
 #include "sound/shared_state.h"
 #include "support/data_file.h"
 #include "support/temp_dir.h"
@@ -60,7 +60,7 @@ TEST(MainSetupTest, BothPagesHoldTheSameFrame) {
   pc.Run([&] {
     hw::DosOpenRead("zorva.dat", &DataFile);
     SetupMainScene();
-    drawPage = DrawPage;
+    drawPage = Video.DrawPage;
   });
   host::Machine& m = pc.machine();
   EXPECT_EQ(drawPage.address, 0);

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "control/dos_memory.h"
 #include "platform/hw.h"
+#include "services/dos_memory.h"
+#include "services/shared_constants.h"
 #include "support/data_file.h"
 #include "support/test_machine.h"
 #include "video/palette.h"
@@ -38,9 +39,9 @@ std::vector<uint8_t> FromFarMemory(hw::FarPtr block, size_t count) {
 
 // A PCX file: header, the given run data, padding and a palette of 4 x the entry index.
 std::vector<uint8_t> PcxWithRuns(const std::vector<uint8_t>& runs, size_t length) {
-  std::vector<uint8_t> file(128, 0);
-  file.insert(file.end(), runs.begin(), runs.end());
-  file.resize(length - 768, 0);
+  std::vector<uint8_t> file(std::max(length - 768, 128 + runs.size()), 0);
+  std::copy(runs.begin(), runs.end(), file.begin() + 128);
+  file.resize(length - 768);
   for (int i = 0; i < 768; ++i) file.push_back(uint8_t((i % 64) << 2 | 3));
   return file;
 }
@@ -115,7 +116,7 @@ TEST(PcxTest, FreesItsInputAndFailsCleanlyWithoutMemory) {
   bool decoded = true;
   uint16_t largestAfter = 0;
   pc.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
     const auto file = PcxWithRuns({0xCA, 0x03}, 2000);
     hw::FarPtr picture;
     decoded = DecodePcx(ToFarMemory(file), uint16_t(file.size()), 64000, &picture);
@@ -152,9 +153,10 @@ BlitRun RunBlit(TestMachine& pc, Body body) {
 }
 
 std::vector<uint8_t> RawBytes(const Picture& p) {
-  std::vector<uint8_t> raw = {uint8_t(p.width), uint8_t(p.width >> 8), uint8_t(p.height),
-                              uint8_t(p.height >> 8)};
-  raw.insert(raw.end(), p.pixels.begin(), p.pixels.end());
+  std::vector<uint8_t> raw(4 + p.pixels.size());
+  raw[0] = uint8_t(p.width), raw[1] = uint8_t(p.width >> 8);
+  raw[2] = uint8_t(p.height), raw[3] = uint8_t(p.height >> 8);
+  std::copy(p.pixels.begin(), p.pixels.end(), raw.begin() + 4);
   return raw;
 }
 

@@ -38,8 +38,8 @@ uint16_t Load(SoundMachine& pc) {
 }
 
 Cell CellAt(SoundMachine& pc, int pattern, int row, int channel) {
-  const uint32_t at =
-      hw::FarPtr(PatternBuffers[pattern]).Linear() + (row * ChannelCount + channel) * 5;
+  const uint32_t at = hw::FarPtr(Module.PatternBuffers[pattern]).Linear() +
+                      (row * Module.ChannelCount + channel) * 5;
   Cell cell;
   for (int i = 0; i < 5; ++i) cell[i] = pc.machine().memory()[at + i];
   return cell;
@@ -47,7 +47,7 @@ Cell CellAt(SoundMachine& pc, int pattern, int row, int channel) {
 
 uint32_t BlockWord(SoundMachine& pc, int instrument, int offset) {
   const uint8_t* p =
-      pc.machine().memory() + hw::FarPtr(InstrumentBlocks[instrument]).Linear() + offset;
+      pc.machine().memory() + hw::FarPtr(Module.InstrumentBlocks[instrument]).Linear() + offset;
   return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
 
@@ -70,9 +70,9 @@ TEST(ModuleLoader, ReadsTheHeaderAndTheOrderList) {
   EXPECT_EQ(SongVolume, 48);
   EXPECT_EQ(Speed, 3);
   EXPECT_EQ(Tempo, 150);
-  EXPECT_EQ(ModuleHeader.instrumentCount, 1);
-  EXPECT_EQ(ModuleHeader.patternCount, 2);
-  EXPECT_EQ(std::vector<uint8_t>(OrderList, OrderList + 4), module.orders);
+  EXPECT_EQ(Module.ModuleHeader.instrumentCount, 1);
+  EXPECT_EQ(Module.ModuleHeader.patternCount, 2);
+  EXPECT_EQ(std::vector<uint8_t>(Module.OrderList, Module.OrderList + 4), module.orders);
 }
 
 TEST(ModuleLoader, PutsTheSamplesBackToBackIntoTheCard) {
@@ -112,10 +112,10 @@ TEST(ModuleLoader, CountsTheChannelsAndSizesThePatterns) {
   module.instruments = {Sample(10)};
   SoundMachine pc(module.Build());
   ASSERT_EQ(Load(pc), 0);
-  EXPECT_EQ(ChannelCount, 6);
+  EXPECT_EQ(Module.ChannelCount, 6);
   // 320 x 6 + 16 = 1936 bytes = 121 paragraphs, and DOS's control block before the next one.
-  EXPECT_EQ(PatternBuffers[1].segment - PatternBuffers[0].segment, 121 + 1);
-  EXPECT_EQ(PatternBuffers[2].segment - PatternBuffers[1].segment, 121 + 1);
+  EXPECT_EQ(Module.PatternBuffers[1].segment - Module.PatternBuffers[0].segment, 121 + 1);
+  EXPECT_EQ(Module.PatternBuffers[2].segment - Module.PatternBuffers[1].segment, 121 + 1);
   for (int row = 0; row < 64; ++row) {
     for (int c = 0; c < 6; ++c) ASSERT_EQ(CellAt(pc, 2, row, c), kEmpty);
   }
@@ -215,13 +215,14 @@ TEST(ModuleLoader, KeepsDamagedSamplesInsideThemselves) {
     ASSERT_EQ(Load(pc), 0);
     EXPECT_EQ(BlockWord(pc, 0, 0x10), c.keptLength);
     EXPECT_EQ(BlockWord(pc, 0, 0x18), c.keptLoopEnd);
-    EXPECT_EQ(pc.machine().memory()[hw::FarPtr(InstrumentBlocks[0]).Linear() + 0x1F], c.keptFlags);
+    EXPECT_EQ(pc.machine().memory()[hw::FarPtr(Module.InstrumentBlocks[0]).Linear() + 0x1F],
+              c.keptFlags);
     EXPECT_EQ(BlockWord(pc, 1, 0x24), c.keptLength);  // the next sample follows what was kept
   }
 }
 
 uint8_t BlockByte(SoundMachine& pc, int instrument, int offset) {
-  return pc.machine().memory()[hw::FarPtr(InstrumentBlocks[instrument]).Linear() + offset];
+  return pc.machine().memory()[hw::FarPtr(Module.InstrumentBlocks[instrument]).Linear() + offset];
 }
 
 // The header of instrument i (0-based) in a built file.

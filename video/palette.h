@@ -3,9 +3,10 @@
 
 #include <stdint.h>
 
-inline constexpr uint16_t kPaletteBytes = 768;
+#include "services/shared_constants.h"
 
-extern uint8_t WorkPalette[kPaletteBytes];    // starts all 63 (white)
+inline constexpr uint8_t kWhite = 63;         // every component at its brightest
+extern uint8_t WorkPalette[kPaletteBytes];    // starts all kWhite
 extern uint8_t TargetPalette[kPaletteBytes];  // starts all 0
 
 void UploadPalette(const uint8_t* palette);

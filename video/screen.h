@@ -4,9 +4,8 @@
 #include <stdint.h>
 
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 
-inline constexpr uint16_t kScreenWidth = 320;
-inline constexpr uint16_t kScreenHeight = 400;
 inline constexpr uint16_t kBytesPerLine = 80;
 
 // A video page: its byte address in the window and the same as a segment offset.
@@ -18,10 +17,13 @@ struct VideoPage {
 inline constexpr VideoPage kPage0 = {0, 0};
 inline constexpr VideoPage kPage1 = {32768, 0x800};
 
-// The page being drawn; only FlipPage changes it.
-extern VideoPage DrawPage;
-// y * 80 for every row; filled by the main scene's set-up.
-extern uint16_t LineOffsets[kScreenHeight];
+struct VideoState {
+  // The page being drawn; only FlipPage changes it.
+  VideoPage DrawPage = kPage0;
+  // y * 80 for every row; filled by the main scene's set-up.
+  uint16_t LineOffsets[kScreenHeight] = {};
+};
+extern VideoState Video;
 
 // The base of a page as a far pointer (segment 0xA000 plus the page's segment offset).
 inline hw::FarPtr PageBase(VideoPage page) {

@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
 #include "player_compare/row_sound.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/gus_irq.h"
-#include "sound/menu.h"
 #include "sound/module.h"
 #include "sound/player.h"
 #include "sound/sequencer.h"
@@ -102,10 +102,10 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
   std::vector<std::array<host::gf1::Voice, kChannels>> voices;
   std::vector<host::Time> times;
   machine.SetPortTap([&](const host::Machine::PortAccess& a) {
-    if (!a.write && a.port == kPort + 0x006 && TickBusy == 1) {
+    if (!a.write && a.port == kPort + 0x006 && Driver.TickBusy == 1) {
       inTick = true;
       tick = Tick{};
-      tick.rowStart = TickCounter <= 1 && PatternDelayCount == 0;
+      tick.rowStart = Sequencer.TickCounter <= 1 && Sequencer.PatternDelayCount == 0;
       return;
     }
     if (!inTick || !a.write) return;
@@ -120,16 +120,20 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
       card->RenderUntil(a.time);
       const double rate = card->outputRate();
       auto& snapshot = voices.emplace_back();
-      for (int c = 0; c < ChannelCount && c < kChannels; ++c) {
+      for (int c = 0; c < Module.ChannelCount && c < kChannels; ++c) {
         const ChannelState& ch = Channels[c];
         if (tick.started[c]) {
           tick.notes[c] = {(ch.note >> 4) * 12 + (ch.note & 15), ch.instrument, ch.volume};
         }
+        if (ch.command != 0) tick.effect[c] = uint16_t(('A' + ch.command - 1) << 8 | ch.info);
         const host::gf1::Voice& v = card->voice(c);
         snapshot[c] = v;
         const int volume = ChannelVolume(v.volume);
         VoiceTick& out = tick.voices[c];
-        out.sounding = v.running() && volume > 0;
+        // The tick starts every sounding voice afresh: one that stands at the end of a sample
+        // played once stops again at once.
+        const bool atEnd = !(v.control & host::gf1::kLoop) && v.position >= v.end;
+        out.sounding = v.running() && !atEnd && volume > 0;
         out.frequency = float((v.frequency >> 1) / 512.0 * rate);
         out.volume = float(volume);
         // Where the voice stood when the tick let it run: it has moved on since.
@@ -141,19 +145,22 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
     }
   });
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
-    SoundEnabled = 1;
-    GusPort = kPort;
-    GusIrq = 5;
+    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
+    Driver.SoundEnabled = 1;
+    Driver.GusPort = kPort;
+    Driver.GusIrq = 5;
     hw::DosOpenRead(datafile::kName, &DataFile);
     hw::Out8(0x21, uint8_t(hw::In8(0x21) | 0x01));  // the PIT's tick is not wanted here
     if (!SoundStart()) return;
-    trace.channels = ChannelCount;
+    trace.channels = Module.ChannelCount;
     host::Machine& m = host::Machine::Current();
     m.AdvanceTo(m.Now() + host::Time(seconds * 1e12));
   });
   machine.SetPortTap(nullptr);
   if (!trace.ticks.empty()) ListenAlone(trace, voices, times, card->memory(), card->outputRate());
+  for (size_t t = 0; t < trace.ticks.size(); ++t) {
+    trace.ticks[t].at = double(times[t] - times[0]) / double(host::kSecond);
+  }
   std::filesystem::remove_all(dir);
   return trace;
 }

@@ -2,22 +2,22 @@
 // entry's memory shrink, the menu's answers and the open data file.
 #pragma once
 
-#include "control/datafile.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
 #include "sound/gus_timer.h"
-#include "sound/menu.h"
 #include "sound/module.h"
 #include "sound/sequencer.h"
 
 namespace testing_support {
 
 inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
-  hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
-  SoundEnabled = 1;
-  GusPort = port;
-  GusIrq = irq;
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
+  Driver.SoundEnabled = 1;
+  Driver.GusPort = port;
+  Driver.GusIrq = irq;
   hw::DosOpenRead(datafile::kName, &DataFile);
 }
 
@@ -28,9 +28,9 @@ inline bool LoadSongWithoutTimer() {
   PrepareSound();
   GusReset();
   if (LoadModule() != 0) return false;
-  ActiveVoices = ChannelCount;
+  Driver.ActiveVoices = Module.ChannelCount;
   GusReset();
-  InitialSpeed = Speed;
+  Sequencer.InitialSpeed = Speed;
   GusSetTimer();
   GusSetPans();
   return true;

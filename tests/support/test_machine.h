@@ -10,6 +10,7 @@
 
 #include "platform/host/machine.h"
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 
 namespace testing_support {
 
@@ -45,10 +46,17 @@ class TestHost : public host::MachineHost {
   const host::Clock* clock = nullptr;
 };
 
-// A fresh PC. Give the config before the first use of machine().
+// A fresh PC. Give the config before the first use of machine(). (The system's state is put back
+// to its start values before every test: support/fresh_system.cpp.)
 class TestMachine {
  public:
-  explicit TestMachine(host::MachineConfig config = {}) : config_(std::move(config)) {}
+  // Without a time limit of its own, a test's machine stops after this much virtual time: a
+  // program that never ends fails its test instead of holding up the run.
+  static constexpr host::Time kDefaultTimeLimit = 300 * host::kSecond;
+
+  explicit TestMachine(host::MachineConfig config = {}) : config_(std::move(config)) {
+    if (config_.timeLimit == host::kNever) config_.timeLimit = kDefaultTimeLimit;
+  }
 
   host::Machine& machine() {
     if (!machine_) {
@@ -64,11 +72,10 @@ class TestMachine {
   // memory to give.
   int Run(std::function<void()> body) {
     return machine().Run([body = std::move(body)] {
-      hw::DosResize(hw::ProgramSegmentPrefix().segment, kProgramParagraphs);
+      hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
       body();
     });
   }
-  static constexpr uint16_t kProgramParagraphs = 2600;
 
   // Records every port access from now on.
   std::vector<host::Machine::PortAccess>& TapPorts() {

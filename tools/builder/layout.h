@@ -1,10 +1,10 @@
 // Where the data file's blocks lie and what their readers take from them. The offsets are the
-// program's own (control/datafile.h); the rest follows from how each reader works.
+// program's own (services/shared_constants.h); the rest follows from how each reader works.
 #pragma once
 
 #include <cstdint>
 
-#include "control/datafile.h"
+#include "services/shared_constants.h"
 
 namespace builder::layout {
 
@@ -21,9 +21,9 @@ inline constexpr uint32_t kCurtainPixels = kCurtainPictureBytes - 5;
 inline constexpr uint32_t ZoomPixels(uint32_t s) {
   return s + 1 - kPaletteBytes - 5;
 }
-inline constexpr uint16_t kRevealX = 20;  // where the reveal picture is drawn
-inline constexpr uint16_t kQuarterWidth = 160, kQuarterHeight = 100;
-inline constexpr uint16_t kLargestWidth = 512;  // W x 128 must stay within 16 bits
+inline constexpr uint16_t kQuarterWidth = split::kQuarterWidth,
+                          kQuarterHeight = split::kQuarterHeight;
+inline constexpr uint16_t kLargestWidth = zoom::kWidestPicture;
 
 // Font: 5 leading bytes, then the records.
 inline constexpr uint32_t kFontRecordBytes = kFontBytes - 5;

@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/gus.h"
-#include "sound/menu.h"
 #include "sound/shared_state.h"
 
 namespace review {
@@ -47,10 +47,10 @@ CardRender RenderOnCard(const std::vector<uint8_t>& module, double seconds) {
     });
     const host::Time end = static_cast<host::Time>(seconds * host::kSecond);
     machine.Run([&] {
-      hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
-      SoundEnabled = 1;
-      GusPort = 0x240;
-      GusIrq = 5;
+      hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
+      Driver.SoundEnabled = 1;
+      Driver.GusPort = 0x240;
+      Driver.GusIrq = 5;
       hw::DosOpenRead(datafile::kName, &DataFile);
       if (!SoundStart()) {
         out.error = "the song did not load";
