@@ -10,9 +10,10 @@
 namespace app {
 
 namespace {
-// The card's rate with up to 14 voices: a device that takes it needs no resampling.
-constexpr int kWantedRate = 44100;
-constexpr int kBufferFrames = 256;  // 5.3 ms at 48 kHz
+// Most devices' own rate, and a buffer of a whole number of milliseconds (5), which a device
+// that times itself by a millisecond clock (SDL's dummy one) plays at its true pace.
+constexpr int kWantedRate = 48000;
+constexpr int kBufferFrames = 240;
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(const std::string& name, std::string* error) {
@@ -58,8 +59,9 @@ std::optional<std::vector<std::string>> AudioDevice::ListDevices(std::string* er
 AudioDevice::AudioDevice(uint32_t device, int rate, int bufferFrames)
     : device_(device),
       rate_(rate),
-      resampler_(rate, Resampler::Quality::kFast),
-      regulator_(double(bufferFrames) / rate) {}
+      buffer_(double(bufferFrames) / rate),
+      interpolator_(rate),
+      regulator_(buffer_) {}
 
 AudioDevice::~AudioDevice() {
   SDL_CloseAudioDevice(device_);
@@ -87,25 +89,29 @@ void AudioDevice::Write(const int16_t* frames, size_t count, double rate) {
     case QueueRegulator::Action::kClear:
       SDL_ClearQueuedAudio(device_);
       break;
+    case QueueRegulator::Action::kDrop:
     case QueueRegulator::Action::kNone:
       break;
   }
   converted_.clear();
-  if (rate == rate_) {
-    drift_.Convert(frames, count, regulator_.correction(), &converted_);
-  } else {
-    resampler_.Convert(frames, count, rate, &converted_, regulator_.correction());
+  interpolator_.Convert(frames, count, rate, &converted_, regulator_.correction());
+  if (action == QueueRegulator::Action::kDrop) {
+    dropped_ += double(count) / rate;
+    regulator_.AfterWrite(0, QueuedSeconds(), playing_, now);
+    return;
   }
   if (volume_ < 100) {
     const float gain = float(volume_) / 100;
     for (float& sample : converted_) sample *= gain;
   }
   SDL_QueueAudio(device_, converted_.data(), Uint32(converted_.size() * sizeof(float)));
-  if (regulator_.AfterWrite(double(converted_.size() / 2) / rate_, QueuedSeconds(), playing_,
-                            now)) {
+  const double level = QueuedSeconds();
+  if (regulator_.AfterWrite(double(converted_.size() / 2) / rate_, level, playing_, now)) {
     SDL_PauseAudioDevice(device_, 0);
     playing_ = true;
   }
+  // What was just queued plays once the queue before it and the device's buffer have played.
+  if (playing_ && heardSound_) worstLatency_ = std::max(worstLatency_, level + buffer_);
 }
 
 bool AudioDevice::playing() const {

@@ -1,5 +1,6 @@
-// What changed from one frame of the VGA to the next, in blocks of a row: a frame of another
-// size or under another palette changes everywhere.
+// What changed from one frame of the VGA to the next: the spans of each row whose pixels differ
+// (spans closer than kJoin pixels made one). A frame of another size or under another palette
+// changes everywhere.
 #pragma once
 
 #include <array>
@@ -12,7 +13,13 @@ namespace app {
 
 class FrameChanges {
  public:
-  static constexpr int kBlock = 8;  // pixels: one 64-bit compare
+  static constexpr int kBlock = 8;  // pixels compared at once
+  static constexpr int kJoin = 8;
+
+  // Pixels [first, end) of a row.
+  struct Span {
+    int first, end;
+  };
 
   // Takes the frame as the one on show; whether anything changed.
   bool Take(const host::Frame& frame);
@@ -21,11 +28,10 @@ class FrameChanges {
 
   // After Take: what changed.
   bool everything() const { return everything_; }
-  bool RowChanged(int y) const { return rows_[size_t(y)] != 0; }
-  bool BlockChanged(int y, int block) const {
-    return blocks_[size_t(y) * size_t(blocksPerRow_) + size_t(block)] != 0;
-  }
-  int blocksPerRow() const { return blocksPerRow_; }
+  bool RowChanged(int y) const { return spanStart_[size_t(y)] != spanStart_[size_t(y) + 1]; }
+  // The changed spans of row y, left to right: [first, end) of spans().
+  const Span* SpansBegin(int y) const { return spans_.data() + spanStart_[size_t(y)]; }
+  const Span* SpansEnd(int y) const { return spans_.data() + spanStart_[size_t(y) + 1]; }
 
   // The frame on show.
   int width() const { return width_; }
@@ -34,12 +40,14 @@ class FrameChanges {
   const std::array<uint8_t, 768>& dac() const { return dac_; }
 
  private:
+  void Add(int first, int end);
+
   int width_ = 0, height_ = 0;
-  int blocksPerRow_ = 0;
   bool everything_ = false;
   std::vector<uint8_t> pixels_;
   std::array<uint8_t, 768> dac_{};
-  std::vector<uint8_t> rows_, blocks_;
+  std::vector<Span> spans_;
+  std::vector<uint32_t> spanStart_;  // row y's spans begin at spanStart_[y], end at [y + 1]
 };
 
 }  // namespace app

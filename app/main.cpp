@@ -178,8 +178,18 @@ bool FinishOutputs(host::Machine& machine, Sound& sound, app::Recorder* recorder
     Say("could not write the sound");
     written = false;
   }
-  if (sound.pump && sound.pump->device() && sound.pump->device()->underruns() > 0) {
-    Say("the sound ran dry " + std::to_string(sound.pump->device()->underruns()) + " times");
+  if (const app::AudioDevice* device = sound.pump ? sound.pump->device() : nullptr) {
+    if (options.soundReport) {
+      char report[160];
+      std::snprintf(report, sizeof report,
+                    "sound device: latency at most %.1f ms, ran dry %llu times, %.0f ms left out "
+                    "as it fell behind",
+                    device->worstLatency() * 1000, (unsigned long long)device->underruns(),
+                    device->dropped() * 1000);
+      Say(report);
+    } else if (device->underruns() > 0) {
+      Say("the sound ran dry " + std::to_string(device->underruns()) + " times");
+    }
   }
   if (recorder) {
     std::string error;

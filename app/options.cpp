@@ -150,6 +150,10 @@ const OptionRow kOptionTable[] = {
      }},
     {"list-audio-devices", nullptr, Group::kSound, "print the sound devices' names, one a line",
      &Set<&Options::listAudioDevices>},
+    {"sound-report", nullptr, Group::kSound,
+     "at the end, say how long the sound waited at most between the\n"
+     "emulated card and the device, and how often the device ran dry",
+     &Set<&Options::soundReport>},
     {"volume", "0..100", Group::kSound,
      "the sound device's volume in per cent (default 100; + and - in the\n"
      "window change it); the card and the recordings are not touched",

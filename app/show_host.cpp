@@ -140,7 +140,6 @@ void ShowHost::OnFrame(const host::Frame& frame) {
     machine_->RequestStop(host::StopReason::kInputEnded, "no more keys");
   }
   if (StopSignalled()) Stop(HostStop::kSignal, "signal");
-  if (!options_.headless) Pace(frame.time);
 }
 
 void ShowHost::Act(const Window::Events& events, const host::Frame& frame) {

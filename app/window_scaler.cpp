@@ -21,16 +21,15 @@ void WindowScaler::Prepare(const FrameChanges& frame) {
   if (across_.in != frame.width() || down_.in != frame.height()) {
     across_.Build(frame.width(), width_);
     down_.Build(frame.height(), height_);
-    // Which output pixels each block of columns and each row of the source reaches.
-    const int blocks = frame.blocksPerRow();
-    blockFirst_.assign(size_t(blocks), width_);
-    blockEnd_.assign(size_t(blocks), 0);
+    // Which output pixels each column and each row of the source reaches.
+    columnFirst_.assign(size_t(frame.width()), width_);
+    columnEnd_.assign(size_t(frame.width()), 0);
     for (int x = 0; x < width_; ++x) {
       const auto s = across_.spans[size_t(x)];
       for (uint32_t t = s.first; t < s.first + s.count; ++t) {
-        const size_t b = across_.taps[t].source / FrameChanges::kBlock;
-        blockFirst_[b] = std::min(blockFirst_[b], x);
-        blockEnd_[b] = std::max(blockEnd_[b], x + 1);
+        const size_t c = across_.taps[t].source;
+        columnFirst_[c] = std::min(columnFirst_[c], x);
+        columnEnd_[c] = std::max(columnEnd_[c], x + 1);
       }
     }
     rowFirst_.assign(size_t(frame.height()), height_);
@@ -109,25 +108,28 @@ inline uint32_t Part(uint32_t colour, int c) {
 // An enlarged picture: every output pixel is at most two neighbouring source pixels across, and
 // at most two neighbouring rows down. The weighted sums are FrameScaler's, without their
 // rounding steps that change nothing (a single pixel's 8 fraction bits are zero).
-void WindowScaler::DrawEnlarged(int y, int x0, int x1) {
+void WindowScaler::DrawEnlarged(int y, int x0, int x1, int rows) {
   const auto down = down_.spans[size_t(y)];
   const int source = frame_->width();
   const uint8_t* a = frame_->pixels() + size_t(down_.taps[down.first].source) * size_t(source);
   uint32_t* out = out_ + size_t(y) * stride_;
   if (down.count == 1) {
+    // Each pixel into every row made of this source row at once: a second pass over rows that
+    // the display shares costs more than the drawing.
     for (int x = x0; x < x1; ++x) {
       const uint32_t w = firstWeight_[size_t(x)];
       const uint8_t* p = a + firstSource_[size_t(x)];
+      uint32_t colour;
       if (w == 256) {
-        out[x] = colours_[p[0]];
-        continue;
+        colour = colours_[p[0]];
+      } else {
+        const uint32_t c0 = colours_[p[0]], c1 = colours_[p[1]];
+        colour = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) {
+          colour |= ((Part(c0, c) * w + Part(c1, c) * (256 - w) + 128) >> 8) << (16 - 8 * c);
+        }
       }
-      const uint32_t c0 = colours_[p[0]], c1 = colours_[p[1]];
-      uint32_t colour = 0xFF000000u;
-      for (int c = 0; c < 3; ++c) {
-        colour |= ((Part(c0, c) * w + Part(c1, c) * (256 - w) + 128) >> 8) << (16 - 8 * c);
-      }
-      out[x] = colour;
+      for (int k = 0; k < rows; ++k) out[size_t(k) * stride_ + size_t(x)] = colour;
     }
     return;
   }
@@ -149,18 +151,24 @@ void WindowScaler::DrawEnlarged(int y, int x0, int x1) {
 }
 
 void WindowScaler::DrawRows(int y0, int y1, int x0, int x1) {
-  for (int y = y0; y < y1; ++y) {
-    // A row made of the same one source row as the row above is its copy.
+  for (int y = y0; y < y1;) {
+    // The rows below made of the same one source row as this one are its copies.
     const auto s = down_.spans[size_t(y)];
-    if (y > y0 && s.count == 1 && down_.spans[size_t(y) - 1].count == 1 &&
-        down_.taps[s.first].source == down_.taps[down_.spans[size_t(y) - 1].first].source) {
-      std::memcpy(out_ + size_t(y) * stride_ + size_t(x0),
-                  out_ + size_t(y - 1) * stride_ + size_t(x0), size_t(x1 - x0) * 4);
-    } else if (enlarged_) {
-      DrawEnlarged(y, x0, x1);
+    int same = 1;
+    while (s.count == 1 && y + same < y1 && down_.spans[size_t(y + same)].count == 1 &&
+           down_.taps[down_.spans[size_t(y + same)].first].source == down_.taps[s.first].source) {
+      ++same;
+    }
+    if (enlarged_) {
+      DrawEnlarged(y, x0, x1, same);
     } else {
       Draw(y, x0, x1);
+      for (int k = 1; k < same; ++k) {
+        std::memcpy(out_ + size_t(y + k) * stride_ + size_t(x0),
+                    out_ + size_t(y) * stride_ + size_t(x0), size_t(x1 - x0) * 4);
+      }
     }
+    y += same;
   }
 }
 
@@ -221,35 +229,28 @@ const std::vector<WindowScaler::Rect>& WindowScaler::Scale(const FrameChanges& f
     drawn_.push_back({0, 0, width_, height_});
     return drawn_;
   }
-  // Each run of changed blocks in a source row: the output pixels it reaches. A rectangle that
-  // continues one of the row above (the same columns) grows it.
-  const int blocks = frame.blocksPerRow();
+  // Each changed span of a source row: the output pixels it reaches. A rectangle that continues
+  // one of the row above (the same columns) grows it.
   above_.clear();
   for (int r = 0; r < frame.height(); ++r) {
     here_.clear();
-    if (frame.RowChanged(r)) {
-      for (int b = 0; b < blocks; ++b) {
-        if (!frame.BlockChanged(r, b)) continue;
-        int e = b + 1;
-        while (e < blocks && frame.BlockChanged(r, e)) ++e;
-        const Rect rect{blockFirst_[size_t(b)], rowFirst_[size_t(r)],
-                        blockEnd_[size_t(e) - 1] - blockFirst_[size_t(b)],
-                        rowEnd_[size_t(r)] - rowFirst_[size_t(r)]};
-        DrawRows(rect.y, rect.y + rect.h, rect.x, rect.x + rect.w);
-        size_t into = drawn_.size();
-        for (const size_t i : above_) {
-          const Rect& up = drawn_[i];
-          if (up.x == rect.x && up.w == rect.w && up.y + up.h >= rect.y) into = i;
-        }
-        if (into == drawn_.size()) {
-          drawn_.push_back(rect);
-        } else {
-          Rect& grown = drawn_[into];
-          grown.h = std::max(grown.y + grown.h, rect.y + rect.h) - grown.y;
-        }
-        here_.push_back(into);
-        b = e;
+    for (const auto* span = frame.SpansBegin(r); span != frame.SpansEnd(r); ++span) {
+      const Rect rect{columnFirst_[size_t(span->first)], rowFirst_[size_t(r)],
+                      columnEnd_[size_t(span->end) - 1] - columnFirst_[size_t(span->first)],
+                      rowEnd_[size_t(r)] - rowFirst_[size_t(r)]};
+      DrawRows(rect.y, rect.y + rect.h, rect.x, rect.x + rect.w);
+      size_t into = drawn_.size();
+      for (const size_t i : above_) {
+        const Rect& up = drawn_[i];
+        if (up.x == rect.x && up.w == rect.w && up.y + up.h >= rect.y) into = i;
       }
+      if (into == drawn_.size()) {
+        drawn_.push_back(rect);
+      } else {
+        Rect& grown = drawn_[into];
+        grown.h = std::max(grown.y + grown.h, rect.y + rect.h) - grown.y;
+      }
+      here_.push_back(into);
     }
     std::swap(above_, here_);
   }

@@ -1,6 +1,6 @@
 // The window's picture where the processor draws it (no GPU): the VGA's frame scaled by area to
 // the picture's size in the window, as 0xFFRRGGBB words, the same pixels as FrameScaler gives.
-// Only what changed is drawn again: the blocks of source rows that differ from the frame before,
+// Only what changed is drawn again: the spans of source rows that differ from the frame before,
 // and the output pixels they reach; the rectangles drawn are handed back for the window to show,
 // so that an unchanged pixel costs nothing.
 #pragma once
@@ -42,7 +42,7 @@ class WindowScaler {
   void DrawRows(int y0, int y1, int x0, int x1);
   // Of output row y, in general and for an enlarged picture.
   void Draw(int y, int x0, int x1);
-  void DrawEnlarged(int y, int x0, int x1);
+  void DrawEnlarged(int y, int x0, int x1, int rows = 1);  // rows: of the same source row
   void Widen(const uint8_t* row, int x0, int x1, uint16_t* out) const;
 
   int width_, height_;
@@ -50,8 +50,8 @@ class WindowScaler {
   std::array<uint8_t, 768> dac_{};
   bool drawnOnce_ = false;
   AreaAxis across_, down_;
-  // The output columns a block of source columns reaches, and the output rows a source row does.
-  std::vector<int> blockFirst_, blockEnd_, rowFirst_, rowEnd_;
+  // The output columns a source column reaches, and the output rows a source row does.
+  std::vector<int> columnFirst_, columnEnd_, rowFirst_, rowEnd_;
   bool enlarged_ = false;
   std::vector<uint32_t> firstSource_;        // across, for an enlarged picture
   std::vector<uint16_t> firstWeight_;        // of 256: 256 for one source pixel alone
