@@ -17,31 +17,28 @@ void WindowScaler::DrawInto(uint32_t* pixels, size_t stride) {
   stride_ = pixels ? stride : size_t(width_);
 }
 
+// For each source pixel along axis, the output pixels [first, end) whose average takes it in.
+void WindowScaler::Reach(const AreaAxis& axis, int outputs, std::vector<int>* first,
+                         std::vector<int>* end) {
+  first->assign(size_t(axis.in), outputs);
+  end->assign(size_t(axis.in), 0);
+  for (int o = 0; o < outputs; ++o) {
+    const auto s = axis.spans[size_t(o)];
+    for (uint32_t t = s.first; t < s.first + s.count; ++t) {
+      const size_t source = axis.taps[t].source;
+      (*first)[source] = std::min((*first)[source], o);
+      (*end)[source] = std::max((*end)[source], o + 1);
+    }
+  }
+}
+
 void WindowScaler::Prepare(const FrameChanges& frame) {
   if (across_.in != frame.width() || down_.in != frame.height()) {
     across_.Build(frame.width(), width_);
     down_.Build(frame.height(), height_);
     // Which output pixels each column and each row of the source reaches.
-    columnFirst_.assign(size_t(frame.width()), width_);
-    columnEnd_.assign(size_t(frame.width()), 0);
-    for (int x = 0; x < width_; ++x) {
-      const auto s = across_.spans[size_t(x)];
-      for (uint32_t t = s.first; t < s.first + s.count; ++t) {
-        const size_t c = across_.taps[t].source;
-        columnFirst_[c] = std::min(columnFirst_[c], x);
-        columnEnd_[c] = std::max(columnEnd_[c], x + 1);
-      }
-    }
-    rowFirst_.assign(size_t(frame.height()), height_);
-    rowEnd_.assign(size_t(frame.height()), 0);
-    for (int y = 0; y < height_; ++y) {
-      const auto s = down_.spans[size_t(y)];
-      for (uint32_t t = s.first; t < s.first + s.count; ++t) {
-        const size_t r = down_.taps[t].source;
-        rowFirst_[r] = std::min(rowFirst_[r], y);
-        rowEnd_[r] = std::max(rowEnd_[r], y + 1);
-      }
-    }
+    Reach(across_, width_, &columnFirst_, &columnEnd_);
+    Reach(down_, height_, &rowFirst_, &rowEnd_);
     widened_.resize(size_t(width_) * 3 * 4);
     sum_.resize(size_t(width_) * 3);
     // Enlarged both ways: each output pixel's first source pixel and its weight.

@@ -38,6 +38,8 @@ class WindowScaler {
 
  private:
   void Prepare(const FrameChanges& frame);
+  static void Reach(const AreaAxis& axis, int outputs, std::vector<int>* first,
+                    std::vector<int>* end);
   // Output pixels [x0, x1) of output rows [y0, y1).
   void DrawRows(int y0, int y1, int x0, int x1);
   // Of output row y, in general and for an enlarged picture.
