@@ -17,6 +17,8 @@
 #include "control/entry.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
+#include "scenes/writer_text.h"
+#include "tools/builder/text_trailer.h"
 
 namespace {
 
@@ -79,6 +81,19 @@ int main(int argc, char** argv) {
   config.dosDirectory = options.dosDirectory;
   if (!options.dosDirectoryGiven) {
     if (const auto found = app::FindDataFolder(app::ProgramPath())) config.dosDirectory = *found;
+  }
+  // The invitation of a data file that carries its own (zorva-build writes it there; ZORVA.COM
+  // has it in its image): the program's text, as ZORVA.COM's would be, before the program runs.
+  static std::vector<uint8_t> invitation;
+  if (const auto data = app::DataFilePath(config.dosDirectory)) {
+    if (auto text = text_trailer::ReadFile(data->string(), kWriterTextBytes, &error)) {
+      invitation = std::move(*text);
+      invitation.resize(kWriterTextBytes, 0);
+      WriterText = invitation.data();
+    } else if (!error.empty()) {
+      std::fprintf(stderr, "zorva: %s: %s\n", data->c_str(), error.c_str());
+      return 1;
+    }
   }
   config.commandTail = options.commandTail;
   config.freeParagraphsAfterShrink = options.freeParagraphs;
