@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/library_noise.h"
+
 namespace app {
 
 namespace {
@@ -12,7 +14,8 @@ constexpr int kWantedRate = 48000;
 constexpr int kBufferFrames = 256;  // 5.3 ms at 48 kHz
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* error) {
+std::unique_ptr<AudioDevice> AudioDevice::Open(const std::string& name, std::string* error) {
+  QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return nullptr;
@@ -23,14 +26,32 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(std::string* error) {
   want.channels = 2;
   want.samples = kBufferFrames;
   SDL_AudioSpec have{};
-  const SDL_AudioDeviceID device =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+      name.empty() ? nullptr : name.c_str(), 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  SilenceLibraryLogs();
   if (device == 0) {
     *error = SDL_GetError();
+    if (!name.empty()) *error += " (--list-audio-devices lists the devices)";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   return std::unique_ptr<AudioDevice>(new AudioDevice(device, have.freq, have.samples));
+}
+
+std::optional<std::vector<std::string>> AudioDevice::ListDevices(std::string* error) {
+  QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    *error = SDL_GetError();
+    return std::nullopt;
+  }
+  SilenceLibraryLogs();
+  std::vector<std::string> names;
+  const int count = SDL_GetNumAudioDevices(0);
+  for (int i = 0; i < count; ++i) {
+    if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return names;
 }
 
 AudioDevice::AudioDevice(uint32_t device, int rate, int bufferFrames)
@@ -70,12 +91,27 @@ void AudioDevice::Write(const int16_t* frames, size_t count, double rate) {
   }
   converted_.clear();
   resampler_.Convert(frames, count, rate, &converted_, regulator_.correction());
+  if (volume_ < 100) {
+    const float gain = float(volume_) / 100;
+    for (float& sample : converted_) sample *= gain;
+  }
   SDL_QueueAudio(device_, converted_.data(), Uint32(converted_.size() * sizeof(float)));
   if (regulator_.AfterWrite(double(converted_.size() / 2) / rate_, QueuedSeconds(), playing_,
                             now)) {
     SDL_PauseAudioDevice(device_, 0);
     playing_ = true;
   }
+}
+
+bool AudioDevice::playing() const {
+  return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+}
+
+void AudioDevice::Hold() {
+  // Not playing: the next write starts it again once the queue holds enough, and the time
+  // between is no underrun.
+  SDL_PauseAudioDevice(device_, 1);
+  playing_ = false;
 }
 
 void AudioDevice::Drain() {

@@ -2,8 +2,10 @@
 // low point, under 35 ms at its high one) held by a QueueRegulator.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,12 @@ namespace app {
 
 class AudioDevice {
  public:
-  // Nothing (and a message in error) when there is no sound device to be had.
-  static std::unique_ptr<AudioDevice> Open(std::string* error);
+  // The device of that name (as ListDevices gives it), or the system's default one when the
+  // name is empty. Nothing (and a message in error) when there is no such device to be had.
+  static std::unique_ptr<AudioDevice> Open(const std::string& name, std::string* error);
+  // The names of the sound devices there are; nothing, with the reason in error, when the
+  // sound system cannot start.
+  static std::optional<std::vector<std::string>> ListDevices(std::string* error);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -25,6 +31,15 @@ class AudioDevice {
   void Drain();
   // Times the queue ran dry after the card had made a sound.
   uint64_t underruns() const { return underruns_; }
+  // Stops playing at once, keeping what is queued: the next Write plays it on (the emulated PC
+  // was paused, and its sound with it).
+  void Hold();
+  // The loudness on this device only, 0 to 100 per cent of the card's own; the card, its WAV
+  // file and the recordings never hear of it.
+  void SetVolume(int percent) { volume_ = std::clamp(percent, 0, 100); }
+  int volume() const { return volume_; }
+  // Whether the device is playing now.
+  bool playing() const;
 
  private:
   AudioDevice(uint32_t device, int rate, int bufferFrames);
@@ -37,6 +52,7 @@ class AudioDevice {
   std::vector<float> converted_;
   bool playing_ = false;
   bool heardSound_ = false;
+  int volume_ = 100;
   uint64_t underruns_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/data_location.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <system_error>
 
@@ -13,7 +14,8 @@ constexpr const char* kDataFile = "zorva.dat";
 std::optional<std::filesystem::path> DataFilePath(const std::filesystem::path& dir) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (strcasecmp(it->path().filename().c_str(), kDataFile) == 0 && !it->is_directory(ec)) {
+    if (strcasecmp(it->path().filename().c_str(), kDataFile) == 0 && it->is_regular_file(ec) &&
+        access(it->path().c_str(), R_OK) == 0) {
       return it->path();
     }
   }

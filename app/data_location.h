@@ -11,7 +11,8 @@
 
 namespace app {
 
-// The data file in dir under any case of its name, as DOS opens it.
+// The data file in dir under any case of its name, as DOS opens it, when it is a regular file
+// that can be read.
 std::optional<std::filesystem::path> DataFilePath(const std::filesystem::path& dir);
 // True when dir holds it.
 bool HasDataFile(const std::filesystem::path& dir);

@@ -1,20 +1,28 @@
 // zorva: the show on the emulated PC, in a window with the terminal (or the window itself) as its
 // text screen, or headless, or recorded into a video.
+#include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/audio_pump.h"
 #include "app/console_font.h"
 #include "app/data_location.h"
+#include "app/exit_status.h"
 #include "app/options.h"
 #include "app/recorder.h"
 #include "app/show_host.h"
 #include "app/terminal.h"
+#include "app/window.h"
+#include "control/datafile.h"
 #include "control/entry.h"
+#include "platform/host/dos.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "scenes/writer_text.h"
@@ -22,180 +30,295 @@
 
 namespace {
 
-constexpr int kBadOptionsExit = 2;
-constexpr int kTimeLimitExit = 124;
-constexpr int kHangExit = 125;
+using app::Ending;
+using app::Exit;
 
-void RunProgram() {
-  ZorvaMain();
+void Say(const std::string& message) {
+  std::fprintf(stderr, "zorva: %s\n", message.c_str());
 }
 
-app::TextScreen ChooseTextScreen(const app::Options& options) {
+// --help and --version: the text on standard output; a write that fails is a failure.
+int Answer(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    Say(std::string("cannot write the answer: ") + std::strerror(errno));
+    return app::ExitStatus({Ending::kFailed});
+  }
+  return app::ExitStatus({Ending::kCompleted});
+}
+
+// --list-audio-devices: the names, one a line.
+int ListAudioDevices() {
+  std::string error;
+  const auto names = app::AudioDevice::ListDevices(&error);
+  if (!names) {
+    Say("no sound: " + error);
+    return app::ExitStatus({Ending::kFailed});
+  }
+  if (names->empty()) {
+    Say("no sound device was found");
+    return app::ExitStatus({Ending::kFailed});
+  }
+  std::string text;
+  for (const auto& name : *names) text += name + "\n";
+  return Answer(text);
+}
+
+app::TextScreen TextScreenFor(const app::Options& options) {
   if (options.headless) return app::TextScreen::kNone;
   if (options.textWindow || !isatty(STDIN_FILENO)) return app::TextScreen::kWindow;
   return app::TextScreen::kTerminal;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  auto parsed = app::ParseOptions(args, &error);
-  if (!parsed) {
-    std::fprintf(stderr, "zorva: %s\n", error.c_str());
-    return kBadOptionsExit;
-  }
-  app::Options& options = *parsed;
-  if (options.framesDirectory) {
-    // The folder for the frames is made if it is not there; one that cannot be made is an error
-    // before the show, not a show that writes nothing.
-    std::error_code ec;
-    std::filesystem::create_directories(*options.framesDirectory, ec);
-    if (ec) {
-      std::fprintf(stderr, "zorva: cannot make %s: %s\n", options.framesDirectory->c_str(),
-                   ec.message().c_str());
-      return 1;
-    }
-  }
-  if (options.help) {
-    std::fputs(app::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::puts("zorva " ZORVA_VERSION);
-    return 0;
-  }
-  app::InstallStopSignals();
-
-  const app::TextScreen textScreen = ChooseTextScreen(options);
-  // A recording shows the menu being answered: its answers are typed on the emulated keyboard
-  // at their times. (In the window they are typed at once, when the window has opened.)
-  if (options.recordPath && !options.menuKeys.empty()) {
-    const auto keys = app::TypedKeys(options.menuKeys);
-    options.codes.insert(options.codes.end(), keys.begin(), keys.end());
-    options.menuKeys.clear();
-  }
-
+host::MachineConfig MachineConfigFor(const app::Options& options) {
   host::MachineConfig config;
   config.dosDirectory = options.dosDirectory;
   if (!options.dosDirectoryGiven) {
     if (const auto found = app::FindDataFolder(app::ProgramPath())) config.dosDirectory = *found;
   }
-  // The invitation of a data file that carries its own (zorva-build writes it there; ZORVA.COM
-  // has it in its image): the program's text, as ZORVA.COM's would be, before the program runs.
-  static std::vector<uint8_t> invitation;
-  if (const auto data = app::DataFilePath(config.dosDirectory)) {
-    if (auto text = text_trailer::ReadFile(data->string(), kWriterTextBytes, &error)) {
-      invitation = std::move(*text);
-      invitation.resize(kWriterTextBytes, 0);
-      WriterText = invitation.data();
-    } else if (!error.empty()) {
-      std::fprintf(stderr, "zorva: %s: %s\n", data->c_str(), error.c_str());
-      return 1;
-    }
-  }
   config.commandTail = options.commandTail;
   config.freeParagraphsAfterShrink = options.freeParagraphs;
   config.timeLimit = options.timeLimit;
   config.textFont = app::BuiltInTextFont();
+  return config;
+}
 
+// The invitation of a data file that carries its own (zorva-build writes it there; ZORVA.COM has
+// it in its image) becomes the program's text, in the room ZORVA.COM's has, before the program
+// runs. False, once said why, for a data file whose text is damaged.
+bool TakeDataFileText(const std::filesystem::path& dir) {
+  static std::vector<uint8_t> text;
+  const auto data = app::DataFilePath(dir);
+  if (!data) return true;
+  std::string error;
+  auto carried = text_trailer::ReadFile(data->string(), kWriterTextBytes, &error);
+  if (!carried) {
+    if (error.empty()) return true;  // no text of its own
+    Say(data->string() + ": " + error);
+    return false;
+  }
+  text = std::move(*carried);
+  text.resize(kWriterTextBytes, 0);
+  WriterText = text.data();
+  return true;
+}
+
+// What the run writes besides the window and the sound device.
+struct Outputs {
   std::unique_ptr<app::Recorder> recorder;
-  if (options.recordPath) {
-    app::RecordSettings settings;
-    settings.path = *options.recordPath;
-    settings.width = options.videoWidth;
-    settings.height = options.videoHeight;
-    settings.withSound = options.gus;
-    host::Time last = 0;
-    for (const auto& c : options.codes) last = std::max(last, c.time);
-    // After the last key (Esc) the fade, the end picture and its fade: some five seconds.
-    settings.expectedLength = std::min(options.timeLimit, last + 5 * host::kSecond);
-    recorder = app::Recorder::Create(settings, &error);
-    if (!recorder) {
-      std::fprintf(stderr, "zorva: %s\n", error.c_str());
-      return 1;
+  std::unique_ptr<app::WavWriter> wav;  // the card's output
+};
+
+std::unique_ptr<app::Recorder> CreateRecorder(const app::Options& options, std::string* error) {
+  app::RecordSettings settings;
+  settings.path = *options.recordPath;
+  settings.width = options.videoWidth;
+  settings.height = options.videoHeight;
+  settings.withSound = options.gus;
+  host::Time last = 0;
+  for (const auto& c : options.codes) last = std::max(last, c.time);
+  // After the last key (Esc) the fade, the end picture and its fade: some five seconds.
+  settings.expectedLength = std::min(options.timeLimit, last + 5 * host::kSecond);
+  return app::Recorder::Create(settings, error);
+}
+
+// Makes the files and folders that the run writes; nothing, and the reason in error, when one of
+// them cannot be made.
+std::optional<Outputs> CreateOutputs(const app::Options& options, std::string* error) {
+  Outputs outputs;
+  if (options.framesDirectory) {
+    std::error_code ec;
+    std::filesystem::create_directories(*options.framesDirectory, ec);
+    if (ec) {
+      *error = "cannot make " + options.framesDirectory->string() + ": " + ec.message();
+      return std::nullopt;
     }
   }
+  if (options.recordPath) {
+    outputs.recorder = CreateRecorder(options, error);
+    if (!outputs.recorder) return std::nullopt;
+  }
+  const auto wavPath =
+      outputs.recorder ? std::optional(outputs.recorder->audioPath()) : options.wavPath;
+  if (options.gus && wavPath) {
+    outputs.wav = app::WavWriter::Create(*wavPath, error);
+    if (!outputs.wav) return std::nullopt;
+  }
+  return outputs;
+}
 
+// The sound card and what carries its output out: the WAV file, the host's sound device.
+struct Sound {
+  std::unique_ptr<host::Gf1Slot> slot;
+  std::unique_ptr<app::AudioPump> pump;
+};
+
+Sound AttachSound(const app::Options& options, host::Machine& machine, app::ShowHost& show,
+                  std::unique_ptr<app::WavWriter> wav) {
+  Sound sound;
+  if (!options.gus) return sound;
+  const uint16_t pinned = options.gusPort;
+  sound.slot = host::PlugGf1(machine, {options.gusPort, options.gusIrq}, options.gusPortPinned,
+                             [pinned](uint16_t port) {
+                               char text[96];
+                               std::snprintf(text, sizeof text,
+                                             "no card answered at port %Xh: --gus-port put it at "
+                                             "%Xh",
+                                             port, pinned);
+                               Say(text);
+                             });
+  std::unique_ptr<app::AudioDevice> device;
+  if (!options.headless) {
+    std::string error;
+    device = app::AudioDevice::Open(options.audioDevice, &error);
+    if (device) {
+      device->SetVolume(options.volume);
+    } else {
+      Say("no sound: " + error);
+      show.SetNotice("no sound: " + error);
+    }
+  }
+  sound.pump =
+      std::make_unique<app::AudioPump>(sound.slot->card(), std::move(wav), std::move(device));
+  machine.AttachTimed(sound.pump.get());
+  show.SetAudio(sound.pump->device());
+  return sound;
+}
+
+// The end of the run: the rest of the sound and the recording written out. False when some of it
+// could not be written.
+bool FinishOutputs(host::Machine& machine, Sound& sound, app::Recorder* recorder,
+                   const app::Options& options) {
+  bool written = true;
+  if (sound.pump && !sound.pump->Finish(machine.Now())) {
+    Say("could not write the sound");
+    written = false;
+  }
+  if (sound.pump && sound.pump->device() && sound.pump->device()->underruns() > 0) {
+    Say("the sound ran dry " + std::to_string(sound.pump->device()->underruns()) + " times");
+  }
+  if (recorder) {
+    std::string error;
+    if (!recorder->Finish(machine.Now(), &error)) {
+      Say(error);
+      written = false;
+    } else {
+      Say("recorded " + std::to_string(recorder->framesWritten()) + " frames into " +
+          options.recordPath->string());
+    }
+  }
+  return written;
+}
+
+// How the run ended, from why the machine stopped.
+Exit EndingOf(const host::Machine& machine, const app::ShowHost& show, int code, bool written,
+              const app::Options& options) {
+  if (!written) return {Ending::kFailed};
+  switch (machine.stopReason()) {
+    case host::StopReason::kExited:
+      return {Ending::kProgramEnded, code};
+    case host::StopReason::kHostStop:
+      switch (show.stopCause()) {
+        case app::HostStop::kSignal:
+          return {Ending::kSignal, app::StopSignalNumber()};
+        case app::HostStop::kOutputFailed:
+          Say("stopped: " + machine.stopMessage());
+          return {Ending::kFailed};
+        case app::HostStop::kWindowClosed:
+        case app::HostStop::kNone:
+          return {Ending::kCompleted};
+      }
+      break;
+    case host::StopReason::kTimeLimit:
+      // A recording asked to stop at a time is complete there.
+      if (options.recordPath && options.timeLimitGiven) return {Ending::kCompleted};
+      Say("stopped: " + machine.stopMessage());
+      return {Ending::kTimeLimit};
+    case host::StopReason::kHang:
+      Say("the machine hung: " + machine.stopMessage());
+      return {Ending::kHang};
+    case host::StopReason::kInputEnded:
+      Say("stopped: the keyboard input ended");
+      return {Ending::kFailed};
+    case host::StopReason::kRunning:
+      break;
+  }
+  return {Ending::kFailed};
+}
+
+void RunProgram() {
+  ZorvaMain();
+}
+
+// The data file that the program could not open, where the host looked and why it failed.
+void SayWhyTheDataFileFailed(host::Machine& machine) {
+  const auto& failed = machine.dos().lastFailedOpen();
+  if (!failed || strcasecmp(failed->name.c_str(), datafile::kName) != 0) return;
+  Say("cannot open the data file " + failed->path.string() + ": " + failed->reason);
+}
+
+// The show on the emulated PC, from power-on to the program's end or the front end's stop.
+Exit RunShow(const app::Options& given) {
+  const host::MachineConfig config = MachineConfigFor(given);
+  if (!given.headless) {
+    if (const auto why = app::Window::WhyNoDisplay()) {
+      Say("no window can open: " + *why +
+          ". --headless runs the show without a window, --record=show.mp4 records it into a "
+          "video.");
+      return {Ending::kFailed};
+    }
+  }
+  if (!TakeDataFileText(config.dosDirectory)) return {Ending::kFailed};
+  // Outputs are made only for a show that can start: without its data file the program only
+  // says so, and nothing is written.
+  app::Options options = given;
+  if (!app::HasDataFile(config.dosDirectory)) {
+    options.framesDirectory.reset();
+    options.recordPath.reset();
+    options.wavPath.reset();
+  }
+  std::string error;
+  auto outputs = CreateOutputs(options, &error);
+  if (!outputs) {
+    Say(error);
+    return {Ending::kFailed};
+  }
+  const app::TextScreen textScreen = TextScreenFor(options);
   app::ShowHost show(options, textScreen);
   host::Machine machine(config, show);
   app::KeyScript keys(options.codes, machine.keyboard());
   app::KeyboardFeed typing(machine.keyboard(), machine.clock());
   show.Attach(&machine, &keys, &typing);
-  show.SetRecorder(recorder.get());
+  show.SetRecorder(outputs->recorder.get());
   machine.AttachTimed(&keys);
   machine.AttachTimed(&typing);
-
-  std::unique_ptr<host::Gf1> card;
-  std::unique_ptr<app::AudioPump> audio;
-  if (options.gus) {
-    card = host::AttachGf1(machine, {options.gusPort, options.gusIrq});
-    std::unique_ptr<app::WavWriter> wav;
-    const auto wavPath = recorder ? std::optional(recorder->audioPath()) : options.wavPath;
-    if (wavPath) {
-      wav = app::WavWriter::Create(*wavPath, &error);
-      if (!wav) {
-        std::fprintf(stderr, "zorva: %s\n", error.c_str());
-        return recorder ? 1 : kBadOptionsExit;
-      }
-    }
-    std::unique_ptr<app::AudioDevice> device;
-    if (!options.headless) {
-      device = app::AudioDevice::Open(&error);
-      if (!device) std::fprintf(stderr, "zorva: no sound: %s\n", error.c_str());
-    }
-    audio = std::make_unique<app::AudioPump>(*card, std::move(wav), std::move(device));
-    machine.AttachTimed(audio.get());
-  }
+  Sound sound = AttachSound(options, machine, show, std::move(outputs->wav));
 
   const int code = machine.Run(&RunProgram);
+  if (machine.stopReason() == host::StopReason::kExited && code != 0) {
+    SayWhyTheDataFileFailed(machine);
+  }
   // Started from a launcher, a program that stops early (no data file) leaves its message on
   // the text screen; the window keeps it until a key, as a DOS prompt would.
   if (textScreen == app::TextScreen::kWindow && machine.stopReason() == host::StopReason::kExited &&
       code != 0) {
     show.HoldTextScreen(machine.vga().Scanout());
   }
-  bool written = true;
-  if (audio && !audio->Finish(machine.Now())) {
-    std::fprintf(stderr, "zorva: could not write the sound\n");
-    written = false;
+  const bool written = FinishOutputs(machine, sound, outputs->recorder.get(), options);
+  return EndingOf(machine, show, code, written, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = app::ParseOptions({argv + 1, argv + argc}, &error);
+  if (!options) {
+    Say(error);
+    return app::ExitStatus({Ending::kBadOptions});
   }
-  if (audio && audio->device() && audio->device()->underruns() > 0) {
-    std::fprintf(stderr, "zorva: the sound ran dry %llu times\n",
-                 (unsigned long long)audio->device()->underruns());
-  }
-  if (recorder) {
-    if (!recorder->Finish(machine.Now(), &error)) {
-      std::fprintf(stderr, "zorva: %s\n", error.c_str());
-      written = false;
-    } else {
-      std::fprintf(stderr, "zorva: recorded %llu frames into %s\n",
-                   (unsigned long long)recorder->framesWritten(), options.recordPath->c_str());
-    }
-  }
-  switch (machine.stopReason()) {
-    case host::StopReason::kExited:
-      return written ? code : 1;
-    case host::StopReason::kHostStop:
-      if (!written || machine.stopMessage().starts_with("cannot")) {
-        std::fprintf(stderr, "zorva: stopped: %s\n", machine.stopMessage().c_str());
-        return 1;
-      }
-      return app::StopSignalled() ? 128 + app::StopSignalNumber() : 0;
-    case host::StopReason::kTimeLimit:
-      // A recording asked to stop at a time is complete there.
-      if (recorder && options.timeLimitGiven) return written ? 0 : 1;
-      std::fprintf(stderr, "zorva: stopped: %s\n", machine.stopMessage().c_str());
-      return kTimeLimitExit;
-    case host::StopReason::kHang:
-      std::fprintf(stderr, "zorva: the machine hung: %s\n", machine.stopMessage().c_str());
-      return kHangExit;
-    case host::StopReason::kInputEnded:
-      std::fprintf(stderr, "zorva: stopped: the keyboard input ended\n");
-      return 1;
-    case host::StopReason::kRunning:
-      break;
-  }
-  return 1;
+  if (options->help) return Answer(app::UsageText());
+  if (options->version) return Answer("zorva " ZORVA_VERSION "\n");
+  if (options->listAudioDevices) return ListAudioDevices();
+  app::InstallStopSignals();
+  return app::ExitStatus(RunShow(*options));
 }

@@ -1,9 +1,13 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
+#include "app/exit_status.h"
 #include "app/scancodes.h"
+#include "platform/host/gf1.h"
 #include "platform/host/keyboard.h"
 
 namespace app {
@@ -29,6 +33,7 @@ std::optional<uint64_t> ParseUnsigned(const std::string& text) {
 }
 
 bool ParseFrameRanges(const std::string& text, Options* options) {
+  options->frameRanges.clear();
   if (text == "all") return true;
   size_t start = 0;
   while (start <= text.size()) {
@@ -86,125 +91,229 @@ std::optional<host::Time> ParseWhen(const std::string& text) {
   return std::nullopt;
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
-  Options options;
-  for (const std::string& arg : args) {
-    if (!arg.starts_with("--")) {
-      options.commandTail += " " + arg;
-      continue;
-    }
-    const size_t eq = arg.find('=');
-    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-    const bool hasValue = eq != std::string::npos;
-    const std::string value = hasValue ? arg.substr(eq + 1) : std::string();
-    auto bad = [&](const std::string& why) {
-      *error = "option --" + name + ": " + why;
-      return std::nullopt;
-    };
-    auto flag = [&](bool* target) {
-      if (hasValue) return false;
-      *target = true;
-      return true;
-    };
-    if (name == "help") {
-      if (!flag(&options.help)) return bad("takes no value");
-    } else if (name == "version") {
-      if (!flag(&options.version)) return bad("takes no value");
-    } else if (name == "headless") {
-      if (!flag(&options.headless)) return bad("takes no value");
-    } else if (name == "fullscreen") {
-      if (!flag(&options.fullscreen)) return bad("takes no value");
-    } else if (name == "integer-scale") {
-      if (!flag(&options.integerScaling)) return bad("takes no value");
-    } else if (name == "text-window") {
-      if (!flag(&options.textWindow)) return bad("takes no value");
-    } else if (name == "dir") {
-      if (value.empty()) return bad("needs a directory");
-      options.dosDirectory = value;
-      options.dosDirectoryGiven = true;
-    } else if (name == "record") {
-      if (value.empty()) return bad("needs a file name (show.mp4, show.mkv) or a folder");
-      options.recordPath = value;
-    } else if (name == "video-size") {
-      const size_t x = value.find('x');
-      const auto w = x == std::string::npos ? std::nullopt : ParseUnsigned(value.substr(0, x));
-      const auto h = x == std::string::npos ? std::nullopt : ParseUnsigned(value.substr(x + 1));
-      if (!w || !h || *w < 16 || *h < 16 || *w > 7680 || *h > 4320 || (*w & 1) || (*h & 1)) {
-        return bad("needs WIDTHxHEIGHT, even, from 16x16 to 7680x4320 (for example 960x720)");
-      }
-      options.videoWidth = int(*w);
-      options.videoHeight = int(*h);
-    } else if (name == "menu") {
-      if (!hasValue) return bad("needs the keys to answer with, for example --menu=2");
-      options.menuKeys += value;
-    } else if (name == "key" || name == "scan") {
-      const size_t colon = value.find(':');
-      if (colon == std::string::npos) return bad("needs WHEN:KEY, for example 12s:esc");
-      const auto when = ParseWhen(value.substr(0, colon));
-      if (!when) return bad("bad time '" + value.substr(0, colon) + "' (use 12s, 500ms or 300f)");
-      const std::string what = value.substr(colon + 1);
-      options.keysGiven = true;
-      if (name == "scan") {
-        const auto code = ParseUnsigned(what);
-        if (!code || *code > 0xFF) return bad("bad scan code '" + what + "'");
-        options.codes.push_back({*when, uint8_t(*code)});
-      } else {
-        const auto code = ScanCodeByName(what);
-        if (!code) return bad("unknown key '" + what + "'");
-        if (code->extended) options.codes.push_back({*when, 0xE0});
-        options.codes.push_back({*when, code->code});
-        if (code->extended) options.codes.push_back({*when + kKeyHold, 0xE0});
-        options.codes.push_back({*when + kKeyHold, uint8_t(code->code | 0x80)});
-      }
-    } else if (name == "frames-dir") {
-      if (value.empty()) return bad("needs a directory");
-      options.framesDirectory = value;
-    } else if (name == "frames") {
-      if (!ParseFrameRanges(value, &options)) return bad("bad frame list '" + value + "'");
-    } else if (name == "free-memory") {
-      const auto v = ParseUnsigned(value);
-      if (!v || *v == 0 || *v > 0xFFFF) return bad("needs a paragraph count from 1 to 65535");
-      options.freeParagraphs = uint32_t(*v);
-    } else if (name == "time-limit") {
-      const auto when = ParseWhen(value);
-      if (!when) return bad("bad time '" + value + "' (use 90s, 500ms or 3000f)");
-      options.timeLimit = *when;
-      options.timeLimitGiven = true;
-    } else if (name == "gus-port") {
-      const auto v = ParseUnsigned(value);
-      if (!v || *v < 0x210 || *v > 0x270 || (*v & 15)) {
-        return bad("needs a port from 0x210 to 0x270 in steps of 0x10");
-      }
-      options.gusPort = uint16_t(*v);
-    } else if (name == "gus-irq") {
-      const auto v = ParseUnsigned(value);
-      if (!v || (*v != 2 && *v != 3 && *v != 5 && *v != 7 && *v != 11 && *v != 12 && *v != 15)) {
-        return bad("needs one of the card's lines: 2, 3, 5, 7, 11, 12 or 15");
-      }
-      options.gusIrq = int(*v);
-    } else if (name == "no-gus") {
-      bool none = false;
-      if (!flag(&none)) return bad("takes no value");
-      options.gus = false;
-    } else if (name == "wav") {
-      if (value.empty()) return bad("needs a file name");
-      options.wavPath = value;
-    } else {
-      *error = "unknown option " + arg.substr(0, eq) + " (see --help)";
-      return std::nullopt;
-    }
+namespace {
+
+// Options that are switches: the value is never looked at (the parser refuses one).
+template <bool Options::*field>
+std::optional<std::string> Set(const std::string&, Options& options) {
+  options.*field = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeKey(const std::string& value, Options& options, bool raw) {
+  const size_t colon = value.find(':');
+  if (colon == std::string::npos) {
+    return raw ? "needs WHEN:CODE, for example 12s:0x01" : "needs WHEN:KEY, for example 12s:esc";
   }
+  const auto when = ParseWhen(value.substr(0, colon));
+  if (!when) return "bad time '" + value.substr(0, colon) + "' (use 12s, 500ms or 300f)";
+  const std::string what = value.substr(colon + 1);
+  options.keysGiven = true;
+  if (raw) {
+    const auto code = ParseUnsigned(what);
+    if (!code || *code > 0xFF) return "bad scan code '" + what + "'";
+    options.codes.push_back({*when, uint8_t(*code)});
+    return std::nullopt;
+  }
+  const auto code = ScanCodeByName(what);
+  if (!code) return "unknown key '" + what + "'";
+  if (code->extended) options.codes.push_back({*when, 0xE0});
+  options.codes.push_back({*when, code->code});
+  if (code->extended) options.codes.push_back({*when + kKeyHold, 0xE0});
+  options.codes.push_back({*when + kKeyHold, uint8_t(code->code | 0x80)});
+  return std::nullopt;
+}
+
+using Group = OptionRow::Group;
+
+const OptionRow kOptionTable[] = {
+    // The window and the text screen.
+    {"fullscreen", nullptr, Group::kWindow, "start in fullscreen (F11 or Alt+Enter toggles it)",
+     &Set<&Options::fullscreen>},
+    {"integer-scale", nullptr, Group::kWindow,
+     "whole multiples of the VGA's pixels instead of a 4:3 picture",
+     &Set<&Options::integerScaling>},
+    {"text-window", nullptr, Group::kWindow,
+     "the text screen in the window, even when there is a terminal\n"
+     "(the default without one, as from a desktop launcher)",
+     &Set<&Options::textWindow>},
+
+    // The host's sound device.
+    {"audio-device", "NAME", Group::kSound,
+     "play on the sound device NAME instead of the system's default",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       if (value.empty()) return "needs a device's name (--list-audio-devices lists them)";
+       o.audioDevice = value;
+       o.audioDeviceGiven = true;
+       return std::nullopt;
+     }},
+    {"list-audio-devices", nullptr, Group::kSound, "print the sound devices' names, one a line",
+     &Set<&Options::listAudioDevices>},
+    {"volume", "0..100", Group::kSound,
+     "the sound device's volume in per cent (default 100; + and - in the\n"
+     "window change it); the card and the recordings are not touched",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       const auto v = ParseUnsigned(value);
+       if (!v || *v > 100) return "needs a volume from 0 to 100";
+       o.volume = int(*v);
+       o.volumeGiven = true;
+       return std::nullopt;
+     }},
+
+    // The recorder.
+    {"record", "FILE", Group::kRecording,
+     "run headless, as fast as the machine allows, and write the show\n"
+     "with its sound: FILE.mp4 (H.264, AAC), FILE.mkv (FFV1, FLAC) or\n"
+     "a folder of PNG frames with sound.wav. Without --menu, --key or\n"
+     "--scan the menu is answered 1, 4, 3 (the card at 240h, IRQ 5)\n"
+     "and Esc comes at 167s: the whole show to its end picture.",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       if (value.empty()) return "needs a file name (show.mp4, show.mkv) or a folder";
+       o.recordPath = value;
+       return std::nullopt;
+     }},
+    {"video-size", "WxH", Group::kRecording, "the recording's frame size (default 960x720, 4:3)",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       const size_t x = value.find('x');
+       const auto w = x == std::string::npos ? std::nullopt : ParseUnsigned(value.substr(0, x));
+       const auto h = x == std::string::npos ? std::nullopt : ParseUnsigned(value.substr(x + 1));
+       if (!w || !h || *w < 16 || *h < 16 || *w > 7680 || *h > 4320 || (*w & 1) || (*h & 1)) {
+         return "needs WIDTHxHEIGHT, even, from 16x16 to 7680x4320 (for example 960x720)";
+       }
+       o.videoWidth = int(*w);
+       o.videoHeight = int(*h);
+       return std::nullopt;
+     }},
+
+    // Input and the run.
+    {"menu", "KEYS", Group::kInput,
+     "answer the sound menu with KEYS (2 = no sound; 143 = card at\nport 240h, IRQ 5)",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       if (value.empty()) return "needs the keys to answer with, for example --menu=2";
+       o.menuKeys = value;
+       return std::nullopt;
+     }},
+    {"key", "WHEN:KEY", Group::kInput,
+     "press KEY (esc, space, enter, a, 1, f1, ...) at virtual time WHEN",
+     [](const std::string& value, Options& o) { return TakeKey(value, o, false); }, true},
+    {"scan", "WHEN:CODE", Group::kInput, "send a raw scan code (0x81 = Esc released) at WHEN",
+     [](const std::string& value, Options& o) { return TakeKey(value, o, true); }, true},
+    {"time-limit", "WHEN", Group::kInput, "stop when the virtual clock reaches WHEN",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       const auto when = ParseWhen(value);
+       if (!when) return "bad time '" + value + "' (use 90s, 500ms or 3000f)";
+       o.timeLimit = *when;
+       o.timeLimitGiven = true;
+       return std::nullopt;
+     }},
+    {"headless", nullptr, Group::kInput, "no window, no sound device, no waiting",
+     &Set<&Options::headless>},
+    {"dir", "DIR", Group::kInput,
+     "the DOS current directory, where zorva.dat is read (default:\n"
+     "the current directory, else the installed data file)",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       if (value.empty()) return "needs a directory";
+       o.dosDirectory = value;
+       o.dosDirectoryGiven = true;
+       return std::nullopt;
+     }},
+    {"frames-dir", "DIR", Group::kInput, "write every retrace's frame as a PNG file into DIR",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       if (value.empty()) return "needs a directory";
+       o.framesDirectory = value;
+       return std::nullopt;
+     }},
+    {"frames", "LIST", Group::kInput, "which frames: all, or a list like 0,100,200-300",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       if (!ParseFrameRanges(value, &o)) return "bad frame list '" + value + "'";
+       return std::nullopt;
+     }},
+    {"free-memory", "N", Group::kInput,
+     "leave N free paragraphs once the program has shrunk its block",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       const auto v = ParseUnsigned(value);
+       if (!v || *v == 0 || *v > 0xFFFF) return "needs a paragraph count from 1 to 65535";
+       o.freeParagraphs = uint32_t(*v);
+       return std::nullopt;
+     }},
+
+    // The sound card.
+    {"gus-port", "PORT", Group::kCard,
+     "pins the Gravis Ultrasound's base port (0x210-0x270); without it\n"
+     "the card sits at the port the sound menu's answer names",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       const auto v = ParseUnsigned(value);
+       if (!v || *v > 0xFFFF || !host::Gf1::ValidPort(uint16_t(*v))) {
+         return "needs a port from 0x210 to 0x270 in steps of 0x10";
+       }
+       o.gusPort = uint16_t(*v);
+       o.gusPortPinned = true;
+       return std::nullopt;
+     }},
+    {"gus-irq", "IRQ", Group::kCard,
+     "its IRQ latch at power-on (2, 3, 5, 7, 11, 12, 15; default 5);\n"
+     "the program picks the line it uses, as on the real card",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       const auto v = ParseUnsigned(value);
+       if (!v || *v > 15 || !host::Gf1::ValidIrq(int(*v))) {
+         return "needs one of the card's lines: 2, 3, 5, 7, 11, 12 or 15";
+       }
+       o.gusIrq = int(*v);
+       return std::nullopt;
+     }},
+    {"no-gus", nullptr, Group::kCard, "no sound card in the machine",
+     [](const std::string&, Options& o) -> std::optional<std::string> {
+       o.gus = false;
+       return std::nullopt;
+     }},
+    {"wav", "FILE", Group::kCard, "write the card's output to FILE (16-bit stereo, 44,100 Hz)",
+     [](const std::string& value, Options& o) -> std::optional<std::string> {
+       if (value.empty()) return "needs a file name";
+       o.wavPath = value;
+       return std::nullopt;
+     }},
+
+    // About the program.
+    {"help", nullptr, Group::kProgram, "this text", &Set<&Options::help>},
+    {"version", nullptr, Group::kProgram, "the version", &Set<&Options::version>},
+};
+
+struct GroupText {
+  Group group;
+  const char* title;  // before its options
+  const char* notes;  // after them
+};
+
+const GroupText kGroups[] = {
+    {Group::kWindow, "Window and text screen:\n",
+     "  In the window: Esc ends the show, any other key turns the page, Pause or P\n"
+     "  pauses the emulated PC and its sound, + and - set the volume, F12 saves a\n"
+     "  screenshot (zorva-NNNNNN.png in the current directory). The program sees none\n"
+     "  of the window's own keys.\n"},
+    {Group::kSound, "Sound device:\n", ""},
+    {Group::kRecording, "Recording:\n", ""},
+    {Group::kInput, "Input and run:\n", ""},
+    {Group::kCard, "Sound card:\n", ""},
+    {Group::kProgram, "", ""},
+};
+
+constexpr int kHelpColumn = 22;  // where an option's help starts
+
+// Checks the options that only make sense together, and fills in the recorder's script.
+std::optional<std::string> Complete(Options& options) {
   if (options.wavPath && !options.gus) {
-    *error = "option --wav: there is no card to record with --no-gus";
-    return std::nullopt;
+    return "option --wav: there is no card to record with --no-gus";
   }
-  if (options.recordPath && options.wavPath) {
-    *error = "option --wav: --record writes the sound itself";
-    return std::nullopt;
-  }
+  if (options.recordPath && options.wavPath)
+    return "option --wav: --record writes the sound itself";
   if (options.recordPath && options.textWindow) {
-    *error = "option --text-window: --record runs without a window";
-    return std::nullopt;
+    return "option --text-window: --record runs without a window";
+  }
+  const char* windowless = options.recordPath ? "--record" : "--headless";
+  if ((options.headless || options.recordPath) &&
+      (options.audioDeviceGiven || options.volumeGiven)) {
+    return std::string("option ") + (options.audioDeviceGiven ? "--audio-device" : "--volume") +
+           ": " + windowless + " plays on no sound device";
   }
   if (options.recordPath) {
     options.headless = true;
@@ -214,62 +323,96 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       options.codes.push_back({kRecordEscape + kKeyHold, 0x81});
     }
     if (!options.timeLimitGiven) options.timeLimit = kRecordTimeLimit;
+    // A recording shows the menu being answered: its answers are typed on the emulated keyboard
+    // at their times. (In the window they are typed at once, when the window has opened.)
+    const auto typed = TypedKeys(options.menuKeys);
+    options.codes.insert(options.codes.end(), typed.begin(), typed.end());
+    options.menuKeys.clear();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const OptionRow> OptionTable() {
+  return kOptionTable;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  Options options;
+  for (const std::string& arg : args) {
+    if (!arg.starts_with("--")) {
+      options.commandTail += " " + arg;
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const auto row = std::find_if(std::begin(kOptionTable), std::end(kOptionTable),
+                                  [&](const OptionRow& r) { return name == r.name; });
+    if (row == std::end(kOptionTable)) {
+      *error = "unknown option " + arg.substr(0, eq) + " (see --help)";
+      return std::nullopt;
+    }
+    const bool hasValue = eq != std::string::npos;
+    std::optional<std::string> wrong;
+    if (!row->value && hasValue) {
+      wrong = "takes no value";
+    } else {
+      wrong = row->take(hasValue ? arg.substr(eq + 1) : std::string(), options);
+    }
+    if (wrong) {
+      *error = "option --" + name + ": " + *wrong;
+      return std::nullopt;
+    }
+  }
+  if (auto wrong = Complete(options)) {
+    *error = *wrong;
+    return std::nullopt;
   }
   return options;
 }
 
 std::string UsageText() {
-  return "Usage: zorva [OPTION]... [SWITCH]...\n"
-         "Runs ZORVA, the invitation to The Velmora Party 96, on an emulated PC with a VGA and\n"
-         "a Gravis Ultrasound: in a window, headless, or recorded into a video.\n"
-         "\n"
-         "DOS switches (given to the program on its command line, as DOS would):\n"
-         "  -3D                 no 3D bars\n"
-         "  -S                  no starfield\n"
-         "  -?                  the program's own usage text\n"
-         "\n"
-         "Window and text screen:\n"
-         "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
-         "  --integer-scale     whole multiples of the VGA's pixels instead of a 4:3 picture\n"
-         "  --text-window       the text screen in the window, even when there is a terminal\n"
-         "                      (the default without one, as from a desktop launcher)\n"
-         "  In the window: Esc ends the show, any other key turns the page, F12 saves a\n"
-         "  screenshot (zorva-NNNNNN.png in the current directory).\n"
-         "\n"
-         "Recording:\n"
-         "  --record=FILE       run headless, as fast as the machine allows, and write the show\n"
-         "                      with its sound: FILE.mp4 (H.264, AAC), FILE.mkv (FFV1, FLAC) or\n"
-         "                      a folder of PNG frames with sound.wav. Without --menu, --key or\n"
-         "                      --scan the menu is answered 1, 4, 3 (the card at 240h, IRQ 5)\n"
-         "                      and Esc comes at 167s: the whole show to its end picture.\n"
-         "  --video-size=WxH    the recording's frame size (default 960x720, 4:3)\n"
-         "\n"
-         "Input and run:\n"
-         "  --menu=KEYS         answer the sound menu with KEYS (2 = no sound; 143 = card at\n"
-         "                      port 240h, IRQ 5)\n"
-         "  --key=WHEN:KEY      press KEY (esc, space, enter, a, 1, f1, ...) at virtual time WHEN\n"
-         "  --scan=WHEN:CODE    send a raw scan code (0x81 = Esc released) at WHEN\n"
-         "  --time-limit=WHEN   stop when the virtual clock reaches WHEN\n"
-         "  --headless          no window, no sound device, no waiting\n"
-         "  --dir=DIR           the DOS current directory, where zorva.dat is read (default:\n"
-         "                      the current directory, else the installed data file)\n"
-         "  --frames-dir=DIR    write every retrace's frame as a PNG file into DIR\n"
-         "  --frames=LIST       which frames: all, or a list like 0,100,200-300\n"
-         "  --free-memory=N     leave N free paragraphs once the program has shrunk its block\n"
-         "\n"
-         "Sound card:\n"
-         "  --gus-port=PORT     the Gravis Ultrasound's base port (0x210-0x270, default 0x240)\n"
-         "  --gus-irq=IRQ       its IRQ latch at power-on (2, 3, 5, 7, 11, 12, 15; default 5);\n"
-         "                      the program picks the line it uses, as on the real card\n"
-         "  --no-gus            no sound card in the machine\n"
-         "  --wav=FILE          write the card's output to FILE (16-bit stereo, 44,100 Hz)\n"
-         "\n"
-         "  --help              this text\n"
-         "  --version           the version\n"
-         "\n"
-         "WHEN is 12.5s, 500ms or 300f (frames of the 70 Hz display since power-on).\n"
-         "Exit status: the DOS program's (0 after the show), 2 for a bad option, 124 when the\n"
-         "time limit stopped the show, 1 for other failures.\n";
+  std::string text =
+      "Usage: zorva [OPTION]... [SWITCH]...\n"
+      "Runs ZORVA, the invitation to The Velmora Party 96, on an emulated PC with a VGA and\n"
+      "a Gravis Ultrasound: in a window, headless, or recorded into a video.\n"
+      "\n"
+      "DOS switches (given to the program on its command line, as DOS would):\n"
+      "  -3D                 no 3D bars\n"
+      "  -S                  no starfield\n"
+      "  -?                  the program's own usage text\n";
+  for (const GroupText& group : kGroups) {
+    text += "\n";
+    text += group.title;
+    for (const OptionRow& row : kOptionTable) {
+      if (row.group != group.group) continue;
+      std::string head = std::string("  --") + row.name;
+      if (row.value) head += std::string("=") + row.value;
+      head += head.size() < kHelpColumn ? std::string(kHelpColumn - head.size(), ' ')
+                                        : "\n" + std::string(kHelpColumn, ' ');
+      text += head;
+      for (const char* line = row.help; *line;) {
+        const char* end = std::strchr(line, '\n');
+        const size_t length = end ? size_t(end - line) : std::strlen(line);
+        text.append(line, length);
+        text += "\n";
+        if (!end) break;
+        line = end + 1;
+        text += std::string(kHelpColumn, ' ');
+      }
+    }
+    text += group.notes;
+  }
+  // The rule for an option given twice.
+  std::string adding;
+  for (const OptionRow& row : kOptionTable) {
+    if (!row.adds) continue;
+    adding += std::string(adding.empty() ? "" : " and ") + "--" + row.name;
+  }
+  text += "\nAn option given again replaces its earlier value; " + adding + " add one each time.\n";
+  text += "WHEN is 12.5s, 500ms or 300f (frames of the 70 Hz display since power-on).\n\n";
+  return text + ExitStatusText();
 }
 
 }  // namespace app

@@ -1,10 +1,12 @@
 // The native program's command line: options start with "--"; every other argument goes to the
-// DOS program's command tail, as DOS would pass it.
+// DOS program's command tail, as DOS would pass it. The options are one table (kOptionTable in
+// options.cpp) that both parses them and prints --help.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,11 +37,19 @@ struct Options {
   std::vector<std::pair<uint64_t, uint64_t>> frameRanges;  // inclusive; empty = every frame
   uint32_t freeParagraphs = 0;
   host::Time timeLimit = host::kNever;
-  // The sound card: a Gravis Ultrasound at this port and IRQ, or none.
+  // The sound card: a Gravis Ultrasound at this port and IRQ, or none. Unless the port is
+  // pinned, the card sits wherever the sound menu's answer puts it.
   bool gus = true;
   uint16_t gusPort = 0x240;
+  bool gusPortPinned = false;
   int gusIrq = 5;
   std::optional<std::filesystem::path> wavPath;  // the card's output as a WAV file
+  // The host's sound device: which one (empty: the system's default), at what volume.
+  std::string audioDevice;
+  bool audioDeviceGiven = false;
+  int volume = 100;
+  bool volumeGiven = false;
+  bool listAudioDevices = false;
   // The recorder: a video file (or a folder of frames) of the whole run, headless.
   std::optional<std::filesystem::path> recordPath;
   int videoWidth = 960;
@@ -47,6 +57,21 @@ struct Options {
   bool timeLimitGiven = false;
   bool keysGiven = false;  // --key or --scan
 };
+
+// One row of the option table.
+struct OptionRow {
+  enum class Group { kWindow, kSound, kRecording, kInput, kCard, kProgram };
+  const char* name;   // after the "--"
+  const char* value;  // the value's name in --help ("FILE"); nullptr for a switch
+  Group group;
+  const char* help;  // its lines in --help, "\n" between them
+  // Takes the value into options; a message saying what is wrong with the value, or nothing.
+  // A switch is called with an empty value. An option given again replaces what it gave before
+  // unless `adds` is set.
+  std::optional<std::string> (*take)(const std::string& value, Options& options);
+  bool adds = false;
+};
+std::span<const OptionRow> OptionTable();
 
 // The recorder's script when the command line gives none: the card at port 240h, IRQ 5 typed into
 // the menu, Esc once the song's main section has played through (its last order ends some 172 s

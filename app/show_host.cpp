@@ -75,8 +75,15 @@ std::optional<uint8_t> ShowHost::WaitKey() {
   const auto key = terminal_.ReadKey();
   // A stop signal cuts the wait short: the machine stops for the signal, not for the end of the
   // keyboard input.
-  if (!key && StopSignalled()) machine_->RequestStop(host::StopReason::kHostStop, "signal");
+  if (!key && StopSignalled()) Stop(HostStop::kSignal, "signal");
   return key;
+}
+
+void ShowHost::Stop(HostStop cause, const char* message) {
+  // The first reason stands: a window closed after a failed write does not hide the failure.
+  if (machine_->stopRequested()) return;
+  stopCause_ = cause;
+  machine_->RequestStop(host::StopReason::kHostStop, message);
 }
 
 void ShowHost::OnVideoMode(uint8_t mode) {
@@ -103,15 +110,14 @@ void ShowHost::SaveScreenshot(const host::Frame& frame) {
 }
 
 void ShowHost::OnFrame(const host::Frame& frame) {
-  ++framesSeen_;
   if (recorder_ && !recorder_->OnFrame(frame)) {
-    machine_->RequestStop(host::StopReason::kHostStop, "cannot write the recording");
+    Stop(HostStop::kOutputFailed, "cannot write the recording");
   }
   if (options_.framesDirectory && WantFrame(frame.number)) {
     char name[64];
     std::snprintf(name, sizeof name, "frame-%06llu.png", (unsigned long long)frame.number);
     if (!WritePng(*options_.framesDirectory / name, frame.width, frame.height, frame.ToRgb())) {
-      machine_->RequestStop(host::StopReason::kHostStop, "cannot write frames");
+      Stop(HostStop::kOutputFailed, "cannot write frames");
     }
   }
   const bool windowShows = textScreen_ == TextScreen::kWindow || showsGraphics_;
@@ -124,15 +130,65 @@ void ShowHost::OnFrame(const host::Frame& frame) {
         machine_->SendScanCode(code);
       }
     });
-    if (events.screenshot) SaveScreenshot(frame);
-    if (events.closed) machine_->RequestStop(host::StopReason::kHostStop, "window closed");
+    Act(events, frame);
+    if (events.pause && !machine_->stopRequested()) Pause(frame);
+    if (std::chrono::steady_clock::now() > volumeShownUntil_) UpdateTitle();
   }
   // Headless, with the BIOS waiting for a key that no script will type: nothing can go on.
   if (options_.headless && keys_ && keys_->done() && machine_->bios().waitingForKey()) {
     machine_->RequestStop(host::StopReason::kInputEnded, "no more keys");
   }
-  if (StopSignalled()) machine_->RequestStop(host::StopReason::kHostStop, "signal");
+  if (StopSignalled()) Stop(HostStop::kSignal, "signal");
   if (!options_.headless) Pace(frame.time);
+}
+
+void ShowHost::Act(const Window::Events& events, const host::Frame& frame) {
+  if (events.screenshot) SaveScreenshot(frame);
+  if (events.volumeSteps != 0) ChangeVolume(events.volumeSteps);
+  if (events.closed) Stop(HostStop::kWindowClosed, "window closed");
+}
+
+void ShowHost::Pause(const host::Frame& frame) {
+  // The virtual clock stands still in here: the program, the card and their times wait.
+  paused_ = true;
+  if (audio_) audio_->Hold();
+  UpdateTitle();
+  while (paused_ && !machine_->stopRequested()) {
+    if (StopSignalled()) Stop(HostStop::kSignal, "signal");
+    SDL_WaitEventTimeout(nullptr, 100);  // an event or a moment, whichever comes first
+    // Keys typed meanwhile are the window's alone: the program sees none of them.
+    const auto events = window_->Poll([](uint8_t) {});
+    Act(events, frame);
+    if (events.pause) paused_ = false;
+    if (std::chrono::steady_clock::now() > volumeShownUntil_) UpdateTitle();
+  }
+  paused_ = false;
+  anchored_ = false;  // the wall clock went on alone: pace from here
+  UpdateTitle();
+}
+
+void ShowHost::ChangeVolume(int steps) {
+  if (!audio_) return;
+  constexpr int kStep = 5;  // per cent
+  audio_->SetVolume(audio_->volume() + steps * kStep);
+  volumeShownUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  UpdateTitle();
+}
+
+void ShowHost::SetNotice(std::string notice) {
+  notice_ = std::move(notice);
+  UpdateTitle();
+}
+
+void ShowHost::UpdateTitle() {
+  if (!window_) return;
+  std::string title = "ZORVA";
+  if (paused_) title += " - paused";
+  if (audio_ && std::chrono::steady_clock::now() <= volumeShownUntil_) {
+    title += " - volume " + std::to_string(audio_->volume()) + " %";
+  }
+  if (!notice_.empty()) title += " - " + notice_;
+  window_->SetTitle(title);
 }
 
 void ShowHost::HoldTextScreen(const host::Frame& screen) {

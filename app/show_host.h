@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/audio_device.h"
 #include "app/keyboard_feed.h"
 #include "app/options.h"
 #include "app/recorder.h"
@@ -26,7 +27,6 @@ class KeyScript : public host::TimedDevice {
   host::Time NextEvent() const override;
   void RunUntil(host::Time now) override;
   bool done() const { return next_ >= codes_.size(); }
-  host::Time lastTime() const { return codes_.empty() ? 0 : codes_.back().time; }
 
  private:
   std::vector<ScheduledCode> codes_;
@@ -39,6 +39,14 @@ enum class TextScreen {
   kTerminal,  // DOS output on standard output, the BIOS key wait reads the terminal
   kWindow,    // a real text mode in the window, its keys typed on the emulated keyboard
   kNone,      // headless: no keys but the scripted ones
+};
+
+// Why the front end stopped the machine.
+enum class HostStop {
+  kNone,
+  kWindowClosed,
+  kSignal,
+  kOutputFailed,  // a frame or the recording could not be written
 };
 
 class ShowHost : public host::MachineHost {
@@ -55,6 +63,11 @@ class ShowHost : public host::MachineHost {
     feed_ = feed;
   }
   void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
+  // The sound device, which pauses with the emulated PC and takes the window's volume keys.
+  void SetAudio(AudioDevice* device) { audio_ = device; }
+  AudioDevice* audio() { return audio_; }
+  // A word for the person watching ("no sound: ..."): in the window's title while it holds.
+  void SetNotice(std::string notice);
 
   void ConsoleOutput(std::string_view bytes) override;
   host::KeyInput keyInput() override;
@@ -62,7 +75,7 @@ class ShowHost : public host::MachineHost {
   void OnFrame(const host::Frame& frame) override;
   void OnVideoMode(uint8_t mode) override;
 
-  uint64_t framesSeen() const { return framesSeen_; }
+  HostStop stopCause() const { return stopCause_; }
   // With the text screen in the window: keeps the last text screen on show (a message the
   // program ended with) until a key is pressed or the window is closed.
   void HoldTextScreen(const host::Frame& screen);
@@ -73,6 +86,13 @@ class ShowHost : public host::MachineHost {
   void Pace(host::Time virtualTime);
   void SaveScreenshot(const host::Frame& frame);
   bool WindowReady();
+  void Stop(HostStop cause, const char* message);
+  // What the window's own keys ask for (the screenshot of frame, pause, volume).
+  void Act(const Window::Events& events, const host::Frame& frame);
+  // Holds the emulated PC, and its sound, until the pause key comes again.
+  void Pause(const host::Frame& frame);
+  void ChangeVolume(int steps);
+  void UpdateTitle();
 
   const Options& options_;
   TextScreen textScreen_;
@@ -80,12 +100,16 @@ class ShowHost : public host::MachineHost {
   const KeyScript* keys_ = nullptr;
   KeyboardFeed* feed_ = nullptr;
   Recorder* recorder_ = nullptr;
+  AudioDevice* audio_ = nullptr;
+  std::string notice_;
+  bool paused_ = false;
+  std::chrono::steady_clock::time_point volumeShownUntil_{};
   Terminal terminal_;
   std::deque<uint8_t> menuKeys_;
   std::unique_ptr<Window> window_;
   bool windowFailed_ = false;
   bool showsGraphics_ = false;  // with the terminal as text screen, the window opens at mode 13h
-  uint64_t framesSeen_ = 0;
+  HostStop stopCause_ = HostStop::kNone;
   bool anchored_ = false;
   std::chrono::steady_clock::time_point wallAnchor_;
   host::Time virtualAnchor_ = 0;

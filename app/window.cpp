@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/library_noise.h"
 #include "app/scancodes.h"
 
 namespace app {
@@ -44,6 +45,21 @@ KeyAction TranslateKey(const SDL_KeyboardEvent& e) {
     }
     return action;
   }
+  if (key == SDL_SCANCODE_PAUSE || key == SDL_SCANCODE_P) {
+    if (down && !e.repeat) action.kind = KeyAction::kTogglePause;
+    return action;
+  }
+  // + and - by what they type (their places differ between layouts), and on the keypad. A held
+  // key goes on turning the volume.
+  const SDL_Keycode typed = e.keysym.sym;
+  if (typed == SDLK_PLUS || typed == SDLK_EQUALS || key == SDL_SCANCODE_KP_PLUS) {
+    if (down) action.kind = KeyAction::kVolumeUp;
+    return action;
+  }
+  if (typed == SDLK_MINUS || key == SDL_SCANCODE_KP_MINUS) {
+    if (down) action.kind = KeyAction::kVolumeDown;
+    return action;
+  }
   // Num Lock stays on in the emulated BIOS, whatever the host's: the keypad's digits type
   // digits, as the sound menu expects, and the two machines' Num Lock states never disagree.
   if (key == SDL_SCANCODE_NUMLOCKCLEAR) return action;
@@ -75,21 +91,42 @@ Window::~Window() {
   Close();
 }
 
-bool Window::Open() {
-  if (window_) return true;
+namespace {
+
+// Starts SDL's video on a display a person can see; nothing, or why there is none.
+std::optional<std::string> StartVideo() {
+  QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "zorva: no window: %s\n", SDL_GetError());
-    return false;
+    return std::string("there is no display: ") + SDL_GetError();
   }
-  // Without a display SDL falls back on a window that nobody sees: its offscreen one is taken
+  // Without a display SDL may fall back on a window that nobody sees: its offscreen one is taken
   // only when asked for by name (it takes events, for tests); its dummy one never (no events,
   // so no key would ever come from it).
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
   const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
   if (dummy || (offscreen && !std::getenv("SDL_VIDEODRIVER"))) {
-    std::fprintf(stderr, "zorva: no window: no display\n");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      return "there is no display (DISPLAY is not set)";
+    }
+    return std::string("there is no display (only SDL's ") + driver + " video)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Window::WhyNoDisplay() {
+  auto why = StartVideo();
+  if (!why) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return why;
+}
+
+bool Window::Open() {
+  if (window_) return true;
+  if (const auto why = StartVideo()) {
+    std::fprintf(stderr, "zorva: no window: %s\n", why->c_str());
     return false;
   }
   // Hidden until its renderer is chosen: a GL renderer makes SDL create the window afresh, and
@@ -108,6 +145,7 @@ bool Window::Open() {
   // rasterises on the processor (llvmpipe, as on a machine without a GPU) only adds work. The
   // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still have the last word.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  QuietStandardError quiet;  // GL drivers have their say while they start
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && RastersOnTheProcessor(renderer_)) {
     SDL_DestroyRenderer(renderer_);
@@ -199,6 +237,12 @@ void Window::ToggleFullscreen() {
   Redraw();
 }
 
+void Window::SetTitle(const std::string& title) {
+  if (title == options_.title) return;
+  options_.title = title;
+  if (window_) SDL_SetWindowTitle(window_, options_.title.c_str());
+}
+
 Window::Events Window::Poll(const std::function<void(uint8_t)>& send) {
   Events events;
   if (!window_) return events;
@@ -220,6 +264,9 @@ Window::Events Window::Poll(const std::function<void(uint8_t)>& send) {
         const KeyAction action = TranslateKey(e.key);
         if (action.kind == KeyAction::kToggleFullscreen) ToggleFullscreen();
         if (action.kind == KeyAction::kScreenshot) events.screenshot = true;
+        if (action.kind == KeyAction::kTogglePause) events.pause = !events.pause;
+        if (action.kind == KeyAction::kVolumeUp) ++events.volumeSteps;
+        if (action.kind == KeyAction::kVolumeDown) --events.volumeSteps;
         for (int i = 0; i < action.count; ++i) send(action.codes[i]);
         break;
       }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,21 @@ struct WindowOptions {
 
 // What a key event in the window means.
 struct KeyAction {
-  enum Kind { kNone, kScanCodes, kToggleFullscreen, kScreenshot } kind = kNone;
+  enum Kind {
+    kNone,
+    kScanCodes,
+    kToggleFullscreen,
+    kScreenshot,
+    kTogglePause,
+    kVolumeUp,
+    kVolumeDown,
+  } kind = kNone;
   uint8_t codes[2] = {0, 0};  // for kScanCodes: an optional 0xE0 prefix, then the code
   int count = 0;
 };
-// The window's own keys (F11 and Alt+Enter for fullscreen, F12 for a screenshot) never reach the
-// emulated keyboard, nor does Num Lock; every other key that a PC keyboard has becomes its set-1
-// make or break code.
+// The window's own keys (F11 and Alt+Enter for fullscreen, F12 for a screenshot, Pause and P to
+// pause, + and - for the volume) never reach the emulated keyboard, nor does Num Lock; every
+// other key that a PC keyboard has becomes its set-1 make or break code.
 KeyAction TranslateKey(const SDL_KeyboardEvent& key);
 
 // Where the picture goes in an output of outW x outH: 4:3 as large as fits, or the largest whole
@@ -47,6 +56,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Why no window can open here (no display a person could see), or nothing when one can.
+  static std::optional<std::string> WhyNoDisplay();
   // Opens the window (and SDL's video) on first use; false when no display can be had.
   bool Open();
   bool isOpen() const { return window_ != nullptr; }
@@ -57,11 +68,15 @@ class Window {
   void Refresh() { Redraw(); }
   bool fullscreen() const { return options_.fullscreen; }
   void ToggleFullscreen();
+  void SetTitle(const std::string& title);
+  const std::string& title() const { return options_.title; }
   uint64_t redraws() const { return redraws_; }
 
   struct Events {
     bool closed = false;
     bool screenshot = false;
+    bool pause = false;   // toggled
+    int volumeSteps = 0;  // up (+) or down (-)
   };
   // Takes the window's pending events; keys become scan codes through send.
   Events Poll(const std::function<void(uint8_t)>& send);

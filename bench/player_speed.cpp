@@ -20,14 +20,20 @@
 #include "platform/hw.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
-#include "sound/menu.h"
 #include "sound/module.h"
 
 namespace {
 
 // The show's song (its data file holds the module at its start) once it is built.
 constexpr const char* kSong = ZORVA_SONG;
-constexpr const char* kFallbackModule = "/work/shared/s3m/pattern_loop_st321.s3m";
+// Otherwise one of the shared test modules: in $ZORVA_S3M_DIR, or beside the repository.
+std::filesystem::path FallbackModule() {
+  const char* dir = std::getenv("ZORVA_S3M_DIR");
+  const std::filesystem::path folder =
+      dir && *dir ? std::filesystem::path(dir)
+                  : std::filesystem::path(ZORVA_SOURCE_DIR) / ".." / "shared" / "s3m";
+  return folder / "pattern_loop_st321.s3m";
+}
 
 class QuietHost : public host::MachineHost {
  public:
@@ -67,9 +73,9 @@ Result RunOurs(const std::vector<char>& song, double seconds) {
   const auto start = std::chrono::steady_clock::now();
   machine.Run([&] {
     hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
-    SoundEnabled = 1;
-    GusPort = 0x240;
-    GusIrq = 5;
+    Driver.SoundEnabled = 1;
+    Driver.GusPort = 0x240;
+    Driver.GusIrq = 5;
     hw::DosOpenRead(datafile::kName, &DataFile);
     if (!SoundStart()) {
       std::fprintf(stderr, "player_speed: the song does not load\n");
@@ -115,10 +121,14 @@ Result RunOpenMpt(const std::vector<char>& song, double seconds) {
 int main(int argc, char** argv) {
   const std::string path = argc > 1                         ? argv[1]
                            : std::filesystem::exists(kSong) ? kSong
-                                                            : kFallbackModule;
+                                                            : FallbackModule().string();
   const double seconds = argc > 2 ? std::atof(argv[2]) : 120;
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> song((std::istreambuf_iterator<char>(in)), {});
+  if (!in) {
+    std::fprintf(stderr, "player_speed: cannot read %s\n", path.c_str());
+    return 1;
+  }
   if (song.empty() || seconds <= 0) {
     std::fprintf(stderr, "usage: player_speed [MODULE.s3m] [SECONDS]\n");
     return 2;
@@ -126,7 +136,7 @@ int main(int argc, char** argv) {
   std::printf("%s, %.0f s of the song\n", path.c_str(), seconds);
   const Result ours = RunOurs(song, seconds);
   std::printf("  player + emulated GF1: %8.1f x real time (%d voices at %.0f Hz, %.3f s)\n",
-              seconds / ours.wall, int(ActiveVoices), ours.rate, ours.wall);
+              seconds / ours.wall, int(Driver.ActiveVoices), ours.rate, ours.wall);
   const Result mpt = RunOpenMpt(song, seconds);
   std::printf("  libopenmpt, linear:    %8.1f x real time (44100 Hz, %.3f s)\n",
               double(mpt.frames) / 44100 / mpt.wall, mpt.wall);

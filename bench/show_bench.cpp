@@ -145,7 +145,8 @@ class Display {
     }
     for (int n = 90; n < 110 && name_.empty(); ++n) {
       if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-      const std::string display = ":" + std::to_string(n);
+      std::string display = ":";
+      display += std::to_string(n);  // (GCC 12 at -O3 warns falsely about ":" + string)
       std::vector<char*> argv = {
           const_cast<char*>("Xvfb"),         const_cast<char*>(display.c_str()),
           const_cast<char*>("-screen"),      const_cast<char*>("0"),

@@ -51,7 +51,7 @@ void ZorvaMain() {
 
   SoundMenu();
   MaskKeyboardInterrupt();
-  if (SoundEnabled == 1 && !SoundStart()) {
+  if (Driver.SoundEnabled == 1 && !SoundStart()) {
     hw::DosPrint(msg::kModuleLoadError);
     UnmaskKeyboardInterrupt();
     hw::DosExit(kFailureExitCode);

@@ -152,8 +152,8 @@ void MeterWaitEnds() {
 }
 
 bool MeterShowDone() {
-  if (PageStart != 0) textStarted = true;
-  return textStarted && PageStart == 0;
+  if (Writer.PageStart != 0) textStarted = true;
+  return textStarted && Writer.PageStart == 0;
 }
 
 void MeterReport() {

@@ -6,7 +6,6 @@
 #include "scenes/main_scene.h"
 #include "scenes/main_setup.h"
 #include "sound/gus.h"
-#include "sound/menu.h"
 #include "video/palette.h"
 
 namespace {
@@ -26,7 +25,7 @@ void ShutdownFadeOut() {
 }
 
 void ShutdownRestore() {
-  if (SoundEnabled == 1) SoundStop();
+  if (Driver.SoundEnabled == 1) SoundStop();
   hw::BiosSetVideoMode(kTextMode);
   UnmaskKeyboardInterrupt();
   MeterReport();

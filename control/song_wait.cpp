@@ -4,7 +4,7 @@
 #include "platform/hw.h"
 #include "sound/shared_state.h"
 
-uint8_t SongStalled = 0;
+constinit TimelineState Timeline;
 
 namespace {
 
@@ -48,13 +48,13 @@ void SongWait(uint16_t order, uint16_t row) {
   StallWatch watch;
   while (SongPosition.order < order) {
     if (watch.Stalled()) {
-      SongStalled = 1;
+      Timeline.SongStalled = 1;
       return;
     }
   }
   while (SongPosition.row < row) {
     if (watch.Stalled()) {
-      SongStalled = 1;
+      Timeline.SongStalled = 1;
       return;
     }
   }

@@ -10,6 +10,10 @@
 
 #include <stdint.h>
 
-extern uint8_t SongStalled;
+// The timeline's own state.
+struct TimelineState {
+  uint8_t SongStalled = 0;  // 1 once a song wait has found the song standing still
+};
+extern TimelineState Timeline;
 
 void SongWait(uint16_t order, uint16_t row);

@@ -1,9 +1,7 @@
 #include "control/switches.h"
 
 #include "platform/hw.h"
-
-uint8_t No3D = 0;
-uint8_t NoStars = 0;
+#include "scenes/main_scene.h"
 
 namespace {
 
@@ -44,9 +42,9 @@ SwitchResult ParseSwitches() {
   const uint8_t first = tail.At(pos);
   if (first == '?') return SwitchResult::kUsage;
   if (first == '3' && !tail.Ended(pos + 1) && IsD(tail.At(pos + 1))) {
-    No3D = 1;
+    MainScene.No3D = 1;
   } else if (IsS(first)) {
-    NoStars = 1;
+    MainScene.NoStars = 1;
   } else {
     return SwitchResult::kError;
   }
@@ -60,9 +58,9 @@ SwitchResult ParseSwitches() {
   // Second switch. Its letter is read even at the end of the tail: the carriage return then.
   const uint8_t second = tail.At(pos + 1);
   if (IsS(second)) {
-    NoStars = 1;
+    MainScene.NoStars = 1;
   } else if (second == '3' && IsD(tail.At(pos + 2))) {
-    No3D = 1;
+    MainScene.No3D = 1;
   } else {
     return SwitchResult::kError;
   }

@@ -1,10 +1,7 @@
-// The command-line switches: "-3D" turns the 3D bars off, "-S" the starfield.
+// The command-line switches: "-3D" turns the main scene's 3D bars off, "-S" its starfield.
 #pragma once
 
 #include <stdint.h>
-
-extern uint8_t No3D;
-extern uint8_t NoStars;
 
 enum class SwitchResult : uint8_t { kRun, kUsage, kError };
 

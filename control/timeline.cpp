@@ -7,7 +7,7 @@
 #include "scenes/intro.h"
 #include "scenes/main_scene.h"
 #include "scenes/main_setup.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "video/palette.h"
 #include "video/screen.h"
 
@@ -36,12 +36,12 @@ void IntroKeyCheck() {
 void MainKeyCheck() {
   const uint8_t code = hw::In8(kKeyboardData);
   if (code == kEscMake || MeterShowDone()) ShutdownFadeOut();
-  if (!(code & 0x80)) NextPageRequest = 1;
+  if (!(code & 0x80)) MainScene.NextPageRequest = 1;
 }
 
 // One step of the show that waits for the song with sound and for frames without it.
 void Wait(uint16_t order, uint16_t row, uint16_t framesWithoutSound) {
-  if (SoundEnabled && !SongStalled) {
+  if (Driver.SoundEnabled && !Timeline.SongStalled) {
     SongWait(order, row);
     MeterResume();
   } else {
@@ -54,8 +54,9 @@ void Wait(uint16_t order, uint16_t row, uint16_t framesWithoutSound) {
 void RunShow() {
   // Each scene tells the measuring build's frame meter where its frames begin.
   MeterSetUp();
-  SetupZoomScene();                                   // 1
-  if (SoundEnabled && !SongStalled) SongWait(0, 31);  // 2: without sound the zoom starts at once
+  SetupZoomScene();  // 1
+  if (Driver.SoundEnabled && !Timeline.SongStalled)
+    SongWait(0, 31);  // 2: without sound the zoom starts at once
   MeterEnter(MeterScene::kZoom);
   for (uint16_t i = 0; i < kZoomFrames; ++i) {  // 3
     ZoomStep();
@@ -89,11 +90,11 @@ void RunShow() {
   MeterSetUp();
   SetupMainScene();  // 15
   MeterEnter(MeterScene::kMain);
-  FadeInFromBlack();             // 16
-  BarsShiftX = kBarsStartShift;  // 17: the bars slide in from the left
+  FadeInFromBlack();                       // 16
+  MainScene.BarsShiftX = kBarsStartShift;  // 17: the bars slide in from the left
   for (uint16_t i = 0; i < kSlideInFrames; ++i) {
     MainSceneFrame();
-    BarsShiftX += kBarsShiftStep;
+    MainScene.BarsShiftX += kBarsShiftStep;
     MainKeyCheck();
   }
   for (;;) {  // 18

@@ -50,7 +50,8 @@ consteval FixedTable<BarFace, kBarFaceCount> BuildFaces() {
 
 }  // namespace
 
-constinit FixedTable<Vertex, kBarVertexCount> BarVertices = BuildVertices();
+constinit const FixedTable<Vertex, kBarVertexCount> StartBarVertices = BuildVertices();
+constinit FixedTable<Vertex, kBarVertexCount> BarVertices = StartBarVertices;
 constinit const FixedTable<BarFace, kBarFaceCount> BarFaces = BuildFaces();
 FaceOrderEntry FaceOrder[kBarFaceCount];
 Vertex CameraVertices[kBarVertexCount];

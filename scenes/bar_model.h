@@ -36,6 +36,8 @@ struct FaceOrderEntry {
 
 // The floor vertices never change; the tops' y is set from the levels every frame.
 extern FixedTable<Vertex, kBarVertexCount> BarVertices;
+// BarVertices as the program starts with them, all tops at the floor.
+extern const FixedTable<Vertex, kBarVertexCount> StartBarVertices;
 extern const FixedTable<BarFace, kBarFaceCount> BarFaces;
 // The faces farthest first, as the last sort left them.
 extern FaceOrderEntry FaceOrder[kBarFaceCount];

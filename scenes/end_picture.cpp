@@ -23,7 +23,7 @@ void ShowEndPicture() {
   if (!DecodePcx(input, datafile::kEndPictureBytes, kFullPictureBytes, &picture)) return;
 
   // On screen at once, still black: the fade-out before it left the DAC black.
-  CopyToPlanar(picture, PageBase(DrawPage));
+  CopyToPlanar(picture, PageBase(Video.DrawPage));
   MeterEnter(MeterScene::kEnd);
   FlipPage();
   FadeInFromBlack();

@@ -122,7 +122,7 @@ uint16_t DrawGlyph(const GlyphEntry& glyph, int16_t x, uint16_t y) {
 
   // Glyph plane p is screen plane (x + p) mod 4, in byte (x + p) div 4 of each row: a plane bit
   // that rotates through both nibbles, and the byte one further after plane 3.
-  hw::FarPtr firstRow = PageBase(DrawPage).At(uint16_t(LineOffsets[y] + (x >> 2)));
+  hw::FarPtr firstRow = PageBase(Video.DrawPage).At(uint16_t(Video.LineOffsets[y] + (x >> 2)));
   uint8_t planes = uint8_t(0x11 << (x & 3));
   hw::FarPtr list = g.At(kGlyphHeaderBytes);
   for (int p = 0; p < 4; ++p) {

@@ -6,18 +6,21 @@
 
 #include "platform/hw.h"
 
-extern uint16_t ZoomScaleX;  // size on screen in 1/128 pixel
-extern uint16_t ZoomScaleY;
-extern uint16_t ZoomSpeedX;
-extern uint16_t ZoomSpeedY;
-extern int16_t SplitStart;  // display start of the upper part, 80 bytes a row
-extern int16_t SplitLine;
-
-// The buffers the intro scenes take from DOS; the main scene's set-up gives the last two back.
-extern hw::FarPtr CurtainBuffer;
-extern hw::FarPtr ZoomBuffer;
-extern hw::FarPtr QuarterBuffer;
-extern hw::FarPtr RevealBuffer;
+struct IntroState {
+  uint16_t ZoomScaleX = 128;  // size on screen in 1/128 pixel
+  uint16_t ZoomScaleY = 128;
+  uint16_t ZoomSpeedX = 0;
+  uint16_t ZoomSpeedY = 0;
+  int16_t SplitStart = 32000;  // display start of the upper part, 80 bytes a row
+  int16_t SplitLine = 400;
+  // The buffers the intro scenes take from DOS; the split scene gives the first two back, the
+  // main scene's set-up the last two.
+  hw::FarPtr CurtainBuffer = {};
+  hw::FarPtr ZoomBuffer = {};
+  hw::FarPtr QuarterBuffer = {};
+  hw::FarPtr RevealBuffer = {};
+};
+extern IntroState Intro;
 
 void SetupZoomScene();
 void ZoomStep();

@@ -1,18 +1,15 @@
 #include "scenes/main_scene.h"
 
-#include "control/switches.h"
 #include "platform/hw.h"
 #include "scenes/angle_tables.h"
 #include "scenes/bars.h"
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "video/screen.h"
 #include "video/vga_regs.h"
 
-uint16_t SpinAngle = 0;
-int32_t BarsShiftX = 0;
-uint8_t NextPageRequest = 0;
+constinit MainSceneState MainScene;
 
 namespace {
 
@@ -24,14 +21,15 @@ constexpr uint16_t kClearDwords = kSceneWindowRows * kBytesPerLine / 4;
 
 void MainSceneFrame() {
   vga::SetMapMask(kAllPlanes);
-  hw::Fill32(PageBase(DrawPage).At(kSceneWindowTop * kBytesPerLine), 0, kClearDwords);
+  hw::Fill32(PageBase(Video.DrawPage).At(kSceneWindowTop * kBytesPerLine), 0, kClearDwords);
 
-  if (NoStars != 1) DrawStars();
+  if (MainScene.NoStars != 1) DrawStars();
   // Without sound the levels never rise: the bars are left out and their levels untouched.
-  if (SoundEnabled != 0 && No3D != 1) BarsFrame(SpinAngle, BarsShiftX);
+  if (Driver.SoundEnabled != 0 && MainScene.No3D != 1)
+    BarsFrame(MainScene.SpinAngle, MainScene.BarsShiftX);
   WriterFrame();
 
   FlipPage();
-  if (++SpinAngle == kAngleSteps) SpinAngle = 0;
-  if (NoStars != 1) MoveStars();
+  if (++MainScene.SpinAngle == kAngleSteps) MainScene.SpinAngle = 0;
+  if (MainScene.NoStars != 1) MoveStars();
 }

@@ -41,7 +41,7 @@ hw::FarPtr LoadBand(uint32_t offset, uint16_t bytes) {
 
 void FillRow(uint16_t row, uint8_t colour) {
   vga::SetMapMask(0x0F);
-  const hw::FarPtr page = PageBase(DrawPage);
+  const hw::FarPtr page = PageBase(Video.DrawPage);
   for (uint16_t b = 0; b < kBytesPerLine; ++b) {
     hw::Write8(page.At(uint16_t(row * kBytesPerLine + b)), colour);
   }
@@ -50,8 +50,8 @@ void FillRow(uint16_t row, uint8_t colour) {
 }  // namespace
 
 void SetupMainScene() {
-  FreeParagraphs(QuarterBuffer);
-  FreeParagraphs(RevealBuffer);
+  FreeParagraphs(Intro.QuarterBuffer);
+  FreeParagraphs(Intro.RevealBuffer);
   ResetFaceOrder();
   FillLineOffsets();
   InitStars();
@@ -67,7 +67,7 @@ void SetupMainScene() {
     FlipPage();
   }
   for (int page = 0; page < 2; ++page) {
-    BlitBand(top, kTopBandFirstByte, kTopBandRows, 0, PageBase(DrawPage));
+    BlitBand(top, kTopBandFirstByte, kTopBandRows, 0, PageBase(Video.DrawPage));
     FlipPage();
   }
   FreeParagraphs(top);
@@ -75,7 +75,8 @@ void SetupMainScene() {
   // The bottom band's palette, brightened and given its ramps, is the main scene's.
   const hw::FarPtr bottom = LoadBand(datafile::kBottomBand, datafile::kBottomBandBytes);
   for (int page = 0; page < 2; ++page) {
-    BlitBand(bottom, kBottomBandFirstByte, kBottomBandRows, kBottomBandAddress, PageBase(DrawPage));
+    BlitBand(bottom, kBottomBandFirstByte, kBottomBandRows, kBottomBandAddress,
+             PageBase(Video.DrawPage));
     FlipPage();
   }
   for (uint16_t i = 0; i < kDoubledEntries * 3; ++i) {

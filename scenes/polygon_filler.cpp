@@ -61,7 +61,7 @@ bool SetupTriangleEdges(ScreenPoint a, ScreenPoint b, ScreenPoint c, ColumnRange
 }
 
 void FillColumns(ColumnRange range, uint8_t colour) {
-  const hw::FarPtr page = PageBase(DrawPage);
+  const hw::FarPtr page = PageBase(Video.DrawPage);
   const int16_t last = range.last;
   // All columns of one plane first, so that the map mask is written once per plane.
   for (int16_t start = range.first; start < range.first + 4 && start <= last; ++start) {
@@ -78,7 +78,7 @@ void FillColumns(ColumnRange range, uint8_t colour) {
       if (top > kFillBottom || bottom < kFillTop) continue;
       if (top < kFillTop) top = kFillTop;
       if (bottom > kFillBottom) bottom = kFillBottom;
-      hw::FillStrided8(page.At(uint16_t(LineOffsets[top] + column)), colour,
+      hw::FillStrided8(page.At(uint16_t(Video.LineOffsets[top] + column)), colour,
                        uint16_t(bottom - top + 1), kBytesPerLine);
     }
   }

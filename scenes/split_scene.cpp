@@ -7,11 +7,6 @@
 #include "video/planar_blit.h"
 #include "video/screen.h"
 
-int16_t SplitStart = 32000;
-int16_t SplitLine = 400;
-hw::FarPtr QuarterBuffer;
-hw::FarPtr RevealBuffer;
-
 namespace {
 
 constexpr uint16_t kQuarterParagraphs = 4096;
@@ -31,13 +26,13 @@ constexpr uint16_t kUpperHalfRow = 301;
 }  // namespace
 
 void SetupSplitScene() {
-  FreeParagraphs(CurtainBuffer);
-  FreeParagraphs(ZoomBuffer);
+  FreeParagraphs(Intro.CurtainBuffer);
+  FreeParagraphs(Intro.ZoomBuffer);
   SetPlanarMode();
 
-  QuarterBuffer = AllocateOrLeave(kQuarterParagraphs);
+  Intro.QuarterBuffer = AllocateOrLeave(kQuarterParagraphs);
   SeekDataFile(datafile::kQuarterPictures);
-  hw::DosRead(DataFile, QuarterBuffer, datafile::kQuarterPicturesBytes);
+  hw::DosRead(DataFile, Intro.QuarterBuffer, datafile::kQuarterPicturesBytes);
   hw::DosReadNear(DataFile, TargetPalette, datafile::kPaletteBytes);
   UploadPalette(TargetPalette);
 
@@ -46,7 +41,7 @@ void SetupSplitScene() {
   RawPicture quarter[4];
   uint16_t at = 4;
   for (RawPicture& q : quarter) {
-    q = RawPicture{QuarterBuffer.At(at)};
+    q = RawPicture{Intro.QuarterBuffer.At(at)};
     at = uint16_t(at + 4 + uint32_t(q.Width()) * q.Height());
     FitPicture(q, datafile::kQuarterPicturesBytes);
   }
@@ -57,27 +52,28 @@ void SetupSplitScene() {
   BlitTransparent(160, 0, quarter[3], page);
   BlitTransparent(0, kUpperHalfRow, quarter[0], page);
   BlitTransparent(160, kUpperHalfRow, quarter[1], page);
-  SplitStart = kSlideStartAddress;
-  SplitLine = kSlideStartLine;
+  Intro.SplitStart = kSlideStartAddress;
+  Intro.SplitLine = kSlideStartLine;
 
-  RevealBuffer = AllocateOrLeave(kRevealParagraphs);
+  Intro.RevealBuffer = AllocateOrLeave(kRevealParagraphs);
   SeekDataFile(datafile::kRevealPicture);
-  hw::DosRead(DataFile, RevealBuffer, datafile::kRevealPictureBytes);
-  FitPicture(RawPicture{RevealBuffer.At(kRevealHeader)}, kRevealPixelsEnd);
+  hw::DosRead(DataFile, Intro.RevealBuffer, datafile::kRevealPictureBytes);
+  FitPicture(RawPicture{Intro.RevealBuffer.At(kRevealHeader)}, kRevealPixelsEnd);
   hw::CopyToNear(TargetPalette + datafile::kHalfPaletteBytes,
-                 RevealBuffer.At(datafile::kRevealPictureBytes - datafile::kHalfPaletteBytes),
+                 Intro.RevealBuffer.At(datafile::kRevealPictureBytes - datafile::kHalfPaletteBytes),
                  datafile::kHalfPaletteBytes);
 }
 
 void SplitSlideStep() {
-  SetSplitScreen(uint16_t(SplitStart), uint16_t(SplitLine));
-  SplitStart = int16_t(SplitStart - 320);
-  if (SplitStart < kSlideEndAddress) SplitStart = kSlideEndAddress;
-  SplitLine = int16_t(SplitLine - 4);
-  if (SplitLine < kSlideEndLine) SplitLine = kSlideEndLine;
+  SetSplitScreen(uint16_t(Intro.SplitStart), uint16_t(Intro.SplitLine));
+  Intro.SplitStart = int16_t(Intro.SplitStart - 320);
+  if (Intro.SplitStart < kSlideEndAddress) Intro.SplitStart = kSlideEndAddress;
+  Intro.SplitLine = int16_t(Intro.SplitLine - 4);
+  if (Intro.SplitLine < kSlideEndLine) Intro.SplitLine = kSlideEndLine;
   WaitRetrace();
 }
 
 void ShowReveal() {
-  RevealPicture(kRevealX, kRevealY, RawPicture{RevealBuffer.At(kRevealHeader)}, PageBase(kPage0));
+  RevealPicture(kRevealX, kRevealY, RawPicture{Intro.RevealBuffer.At(kRevealHeader)},
+                PageBase(kPage0));
 }

@@ -4,12 +4,7 @@
 #include "scenes/main_scene.h"
 #include "scenes/writer_text.h"
 
-uint16_t WriterDelay = kWriterStartDelay;
-uint16_t TypedCount = 1;
-uint16_t PageStart = 0;
-uint16_t PageTop = kPageTopRow;
-uint16_t HoldCount = kPageHoldFrames;
-uint8_t PageScrolling = 0;
+constinit WriterState Writer;
 
 namespace {
 
@@ -21,22 +16,22 @@ bool EndsLine(uint8_t c) {
 
 // Every change of page starts from the same state; the start delay is not used again.
 void StartPage(uint16_t start) {
-  PageStart = start;
-  HoldCount = kPageHoldFrames;
-  PageTop = kPageTopRow;
-  TypedCount = 1;
-  PageScrolling = 0;
-  NextPageRequest = 0;
+  Writer.PageStart = start;
+  Writer.HoldCount = kPageHoldFrames;
+  Writer.PageTop = kPageTopRow;
+  Writer.TypedCount = 1;
+  Writer.PageScrolling = 0;
+  MainScene.NextPageRequest = 0;
 }
 
 // The finished page: held at rest unless a key asked for the next one, then slid down.
 void AdvanceFinishedPage(uint16_t next) {
-  if (NextPageRequest != 1 && PageScrolling != 1) {
-    if (--HoldCount != 0) return;
-    PageScrolling = 1;
+  if (MainScene.NextPageRequest != 1 && Writer.PageScrolling != 1) {
+    if (--Writer.HoldCount != 0) return;
+    Writer.PageScrolling = 1;
   }
-  PageTop = uint16_t(PageTop + kPageSlideStep);
-  if (PageTop > kPageLeaveRow) StartPage(next);
+  Writer.PageTop = uint16_t(Writer.PageTop + kPageSlideStep);
+  if (Writer.PageTop > kPageLeaveRow) StartPage(next);
 }
 
 }  // namespace
@@ -52,13 +47,13 @@ int16_t LineStartX(const uint8_t* line) {
 // The page is typed again from its first byte every frame, up to TypedCount bytes; a line end
 // costs a frame like a letter.
 void WriterFrame() {
-  if (WriterDelay != 0) {
-    --WriterDelay;
+  if (Writer.WriterDelay != 0) {
+    --Writer.WriterDelay;
     return;
   }
-  uint16_t n = TypedCount;
-  uint16_t pos = PageStart;
-  uint16_t y = PageTop;
+  uint16_t n = Writer.TypedCount;
+  uint16_t pos = Writer.PageStart;
+  uint16_t y = Writer.PageTop;
   int16_t x = LineStartX(&WriterText[pos]);
   for (;;) {
     const uint8_t c = WriterText[pos++];
@@ -77,7 +72,7 @@ void WriterFrame() {
       x = int16_t(x + DrawGlyph(glyph, x, y) + 1);
     }
     if (--n == 0) {
-      ++TypedCount;
+      ++Writer.TypedCount;
       return;
     }
     if (c == kEndOfLine) x = LineStartX(&WriterText[pos]);

@@ -16,12 +16,15 @@ inline constexpr uint8_t kEndOfLine = 0;
 inline constexpr uint8_t kEndOfPage = 255;
 inline constexpr uint8_t kEndOfText = 254;
 
-extern uint16_t WriterDelay;   // frames to wait before the first letter
-extern uint16_t TypedCount;    // text bytes of the current page to show this frame
-extern uint16_t PageStart;     // index in WriterText of the current page's first byte
-extern uint16_t PageTop;       // screen row of the top of the page's first line
-extern uint16_t HoldCount;     // frames left to show the finished page at rest
-extern uint8_t PageScrolling;  // 1 once the finished page has started to slide
+struct WriterState {
+  uint16_t WriterDelay = kWriterStartDelay;  // frames to wait before the first letter
+  uint16_t TypedCount = 1;                   // text bytes of the current page to show this frame
+  uint16_t PageStart = 0;                    // index in WriterText of the current page's first byte
+  uint16_t PageTop = kPageTopRow;            // screen row of the top of the page's first line
+  uint16_t HoldCount = kPageHoldFrames;      // frames left to show the finished page at rest
+  uint8_t PageScrolling = 0;                 // 1 once the finished page has started to slide
+};
+extern WriterState Writer;
 
 // The column at which the line starting at line begins: centred, counting width + 1 per letter.
 int16_t LineStartX(const uint8_t* line);

@@ -43,25 +43,31 @@ uint16_t PeriodLimit(uint32_t period, uint32_t c2Speed) {
 }  // namespace
 
 void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
+  bool keepSample = false;
   if (channel.active == 1 && channel.instrument == i) {
     // The sample goes on playing.
   } else if (channel.portaActive == 1) {
-    // A portamento target: the sample goes on playing too.
+    // A portamento target: the sample goes on playing too, and so it keeps its own place, loop
+    // and length; the new instrument brings its volume and C2 speed. Taking its loop as well
+    // would stop the old sample at its loop's end, or set a loop over the old one that the card
+    // would only hold at a restart.
+    keepSample = true;
   } else {
     channel.restart = 1;
     channel.sampleOffset = 0;
   }
   channel.instrument = i;
-  const hw::FarPtr block = InstrumentBlocks[i - 1];
+  const hw::FarPtr block = Module.InstrumentBlocks[i - 1];
   channel.instrumentBlock = block;
   InstrumentFields fields;
   ReadInstrument(block, &fields);
   channel.volume = ScaledVolume(fields.volume);
   BarLevels[c] = channel.volume;
-  channel.sampleStart = fields.cardAddress;
   const uint32_t c2Speed = C2SpeedOf(fields.c2Speed);
   channel.minPeriod = PeriodLimit(kHighestNotePeriod, c2Speed);
   channel.maxPeriod = PeriodLimit(kLowestNotePeriod, c2Speed);
+  if (keepSample) return;
+  channel.sampleStart = fields.cardAddress;
   channel.looped = 0;
   channel.sampleLength = fields.length;
   if (fields.flags == instrument::kLooped) {
@@ -103,7 +109,7 @@ void PlayDelayedCell(ChannelState& channel) {
 
 void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   // Values without a meaning in this player count as absent.
-  if (cell.instrument > ModuleHeader.instrumentCount) cell.instrument = 0;
+  if (cell.instrument > Module.ModuleHeader.instrumentCount) cell.instrument = 0;
   if (CellHasNote(cell) && (cell.note & 15) > 11) cell.note = kNoNote;
   const uint8_t oldCommand = channel.command;
   const uint8_t newCommand = cell.command > kLastCommand ? 0 : cell.command;

@@ -5,9 +5,10 @@
 #include "sound/gus_irq.h"
 #include "sound/gus_reset.h"
 #include "sound/gus_timer.h"
-#include "sound/menu.h"
 #include "sound/module.h"
 #include "sound/sequencer.h"
+
+constinit DriverState Driver;
 
 namespace {
 constexpr uint8_t kSelectTimerRegister = 4;
@@ -16,9 +17,9 @@ constexpr uint8_t kStartTimer2 = 2;
 
 void GusSetPans() {
   hw::DisableInterrupts();
-  for (uint16_t v = 0; v < ChannelCount; ++v) {
+  for (uint16_t v = 0; v < Module.ChannelCount; ++v) {
     GusSelectVoice(uint8_t(v));
-    GusWrite8(gus::kPan, ModuleHeader.channelSettings[v]);
+    GusWrite8(gus::kPan, Module.ModuleHeader.channelSettings[v]);
   }
   hw::EnableInterrupts();
 }
@@ -26,9 +27,9 @@ void GusSetPans() {
 bool SoundStart() {
   GusReset();
   if (LoadModule() != 0) return false;
-  ActiveVoices = ChannelCount;
+  Driver.ActiveVoices = Module.ChannelCount;
   GusReset();
-  InitialSpeed = Speed;
+  Sequencer.InitialSpeed = Speed;
   GusSaveVector();
   GusInstallIrq();
 
@@ -36,8 +37,8 @@ bool SoundStart() {
   GusWrite8(gus::kTimerEnable, gus::kTimersOff);
   GusSetTimer();
   GusWrite8(gus::kTimerEnable, gus::kTimer2On);
-  hw::Out8(uint16_t(GusPort + gus::kTimerControl), kSelectTimerRegister);
-  hw::Out8(uint16_t(GusPort + gus::kTimerData), kStartTimer2);
+  hw::Out8(uint16_t(Driver.GusPort + gus::kTimerControl), kSelectTimerRegister);
+  hw::Out8(uint16_t(Driver.GusPort + gus::kTimerData), kStartTimer2);
   hw::EnableInterrupts();
 
   GusSetPans();

@@ -1,17 +1,13 @@
 #include "sound/gus_irq.h"
 
 #include "platform/hw.h"
+#include "sound/gus.h"
 #include "sound/gus_io.h"
-#include "sound/menu.h"
 #include "sound/player.h"
 
 const uint8_t IrqLatchCodes[16] = {0, 0, 1, 3, 0, 2, 0, 4, 0, 0, 0, 5, 6, 0, 0, 7};
 const uint8_t IrqVectors[16] = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
                                 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77};
-
-SavedVector SavedIrqVector = {0, 0};
-uint8_t SavedLineMasked = 0;
-volatile uint8_t TickBusy = 0;
 
 namespace {
 
@@ -24,13 +20,13 @@ constexpr uint8_t kNonSpecificEoi = 0x20;
 constexpr uint8_t kSpecificEoi = 0x60;
 
 hw::FarPtr VectorSlot() {
-  return hw::FarPtr(0, uint16_t(IrqVectors[GusIrq & 15] * 4));
+  return hw::FarPtr(0, uint16_t(IrqVectors[Driver.GusIrq & 15] * 4));
 }
 bool OnSlave() {
-  return GusIrq >= 8;
+  return Driver.GusIrq >= 8;
 }
 uint8_t SlaveBit() {
-  return uint8_t(1 << ((GusIrq - 8) & 7));
+  return uint8_t(1 << ((Driver.GusIrq - 8) & 7));
 }
 
 // Returns the bits as they were.
@@ -48,8 +44,8 @@ void SetMaskBits(uint16_t port, uint8_t bits) {
 
 void GusSaveVector() {
   hw::DisableInterrupts();
-  SavedIrqVector.offset = hw::Read16(VectorSlot());
-  SavedIrqVector.segment = hw::Read16(VectorSlot().At(2));
+  Driver.SavedIrqVector.offset = hw::Read16(VectorSlot());
+  Driver.SavedIrqVector.segment = hw::Read16(VectorSlot().At(2));
   hw::EnableInterrupts();
 }
 
@@ -59,10 +55,10 @@ void GusInstallIrq() {
   hw::Write16(VectorSlot(), handler.offset);
   hw::Write16(VectorSlot().At(2), handler.segment);
   if (!OnSlave()) {
-    const uint8_t line = uint8_t(1 << GusIrq);
-    SavedLineMasked = (ClearMaskBits(kMasterMask, uint8_t(line | kCascadeBit)) & line) != 0;
+    const uint8_t line = uint8_t(1 << Driver.GusIrq);
+    Driver.SavedLineMasked = (ClearMaskBits(kMasterMask, uint8_t(line | kCascadeBit)) & line) != 0;
   } else {
-    SavedLineMasked = ClearMaskBits(kSlaveMask, SlaveBit()) != 0;
+    Driver.SavedLineMasked = ClearMaskBits(kSlaveMask, SlaveBit()) != 0;
     ClearMaskBits(kMasterMask, kCascadeBit);
   }
   hw::EnableInterrupts();
@@ -72,28 +68,28 @@ void GusRestoreIrq() {
   hw::DisableInterrupts();
   // A line that was open before stays open. Line 2 is the cascade: it stays open for the
   // slave's lines.
-  if (SavedLineMasked == 1) {
+  if (Driver.SavedLineMasked == 1) {
     if (!OnSlave()) {
-      if (GusIrq != 2) SetMaskBits(kMasterMask, uint8_t(1 << GusIrq));
+      if (Driver.GusIrq != 2) SetMaskBits(kMasterMask, uint8_t(1 << Driver.GusIrq));
     } else {
       SetMaskBits(kSlaveMask, SlaveBit());
     }
   }
-  hw::Write16(VectorSlot(), SavedIrqVector.offset);
-  hw::Write16(VectorSlot().At(2), SavedIrqVector.segment);
+  hw::Write16(VectorSlot(), Driver.SavedIrqVector.offset);
+  hw::Write16(VectorSlot().At(2), Driver.SavedIrqVector.segment);
   hw::EnableInterrupts();
 }
 
 void GusIrqHandler() {
-  if (TickBusy != 1) {
-    TickBusy = 1;
-    hw::In8(uint16_t(GusPort + gus::kIrqStatus));  // every interrupt on the line is a tick
+  if (Driver.TickBusy != 1) {
+    Driver.TickBusy = 1;
+    hw::In8(uint16_t(Driver.GusPort + gus::kIrqStatus));  // every interrupt on the line is a tick
     // Acknowledges timer 2 and leaves it enabled; it reloads by itself.
     GusWrite8(gus::kTimerEnable, gus::kTimersOff);
     GusWrite8(gus::kTimerEnable, gus::kTimer2On);
     PlayerTick();
-    TickBusy = 0;
+    Driver.TickBusy = 0;
   }
   hw::Out8(kMasterCommand, kNonSpecificEoi);
-  if (OnSlave()) hw::Out8(kSlaveCommand, uint8_t(kSpecificEoi + (GusIrq - 8)));
+  if (OnSlave()) hw::Out8(kSlaveCommand, uint8_t(kSpecificEoi + (Driver.GusIrq - 8)));
 }

@@ -1,12 +1,9 @@
 #include "sound/gus_reset.h"
 
 #include "platform/hw.h"
+#include "sound/gus.h"
 #include "sound/gus_io.h"
 #include "sound/gus_irq.h"
-#include "sound/menu.h"
-
-uint16_t ActiveVoices = 0;
-uint16_t OutputRate = 44100;
 
 const uint16_t RateTable[32] = {
     44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100, 44100,
@@ -29,7 +26,7 @@ constexpr uint8_t kLatchesOnLineInOut = 8;
 constexpr uint8_t kRampRate = 0x3F;
 
 void ClearPendingInterrupts() {
-  hw::In8(uint16_t(GusPort + gus::kIrqStatus));
+  hw::In8(uint16_t(Driver.GusPort + gus::kIrqStatus));
   GusRead8(gus::kDmaControl);
   GusRead8(gus::kSamplingControl);
   GusRead8(gus::kVoiceIrqSource);
@@ -39,27 +36,27 @@ void ClearPendingInterrupts() {
 
 void GusReset() {
   hw::DisableInterrupts();
-  if (ActiveVoices <= kFewestVoices) ActiveVoices = kFewestVoices;
-  if (ActiveVoices >= kMostVoices) ActiveVoices = kMostVoices;
+  if (Driver.ActiveVoices <= kFewestVoices) Driver.ActiveVoices = kFewestVoices;
+  if (Driver.ActiveVoices >= kMostVoices) Driver.ActiveVoices = kMostVoices;
 
   GusWrite8(gus::kReset, kHoldInReset);
   GusDelay();
   GusWrite8(gus::kReset, kRun);
   GusDelay();
 
-  hw::Out8(uint16_t(GusPort + gus::kMidiControl), kMidiReset);
+  hw::Out8(uint16_t(Driver.GusPort + gus::kMidiControl), kMidiReset);
   GusDelay();
   GusDelay();
-  hw::Out8(uint16_t(GusPort + gus::kMidiControl), 0);
+  hw::Out8(uint16_t(Driver.GusPort + gus::kMidiControl), 0);
 
   GusWrite8(gus::kDmaControl, 0);
   GusWrite8(gus::kTimerEnable, gus::kTimersOff);
   GusWrite8(gus::kSamplingControl, 0);
-  hw::Out8(uint16_t(GusPort + gus::kTimerData), kTimerIrqReset);
-  GusWrite8(gus::kActiveVoices, uint8_t((ActiveVoices - 1) | 0xC0));
+  hw::Out8(uint16_t(Driver.GusPort + gus::kTimerData), kTimerIrqReset);
+  GusWrite8(gus::kActiveVoices, uint8_t((Driver.ActiveVoices - 1) | 0xC0));
 
   ClearPendingInterrupts();
-  for (int v = ActiveVoices - 1; v >= 0; --v) {
+  for (int v = Driver.ActiveVoices - 1; v >= 0; --v) {
     GusSelectVoice(uint8_t(v));
     GusWrite8(gus::kVoiceControl, gus::kVoiceStop);
     GusWrite8(gus::kRampControl, gus::kRampStopped);
@@ -69,15 +66,15 @@ void GusReset() {
 
   GusWrite8(gus::kReset, kRunWithOutputAndIrqs);
 
-  hw::Out8(uint16_t(GusPort + gus::kMixControl), kSelectIrqLatch);
-  hw::Out8(uint16_t(GusPort + gus::kIrqLatch), uint8_t(IrqLatchCodes[GusIrq & 15]));
-  hw::Out8(uint16_t(GusPort + gus::kMixControl), kLatchesOnLineInOut);
+  hw::Out8(uint16_t(Driver.GusPort + gus::kMixControl), kSelectIrqLatch);
+  hw::Out8(uint16_t(Driver.GusPort + gus::kIrqLatch), uint8_t(IrqLatchCodes[Driver.GusIrq & 15]));
+  hw::Out8(uint16_t(Driver.GusPort + gus::kMixControl), kLatchesOnLineInOut);
 
-  for (uint16_t v = 0; v < ActiveVoices; ++v) {
+  for (uint16_t v = 0; v < Driver.ActiveVoices; ++v) {
     GusSelectVoice(uint8_t(v));
     GusWrite8(gus::kRampRate, kRampRate);
     GusWrite16(gus::kVolume, kInitialVolume);
   }
-  OutputRate = RateTable[ActiveVoices - 1];
+  Driver.OutputRate = RateTable[Driver.ActiveVoices - 1];
   hw::EnableInterrupts();
 }

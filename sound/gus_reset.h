@@ -3,8 +3,6 @@
 
 #include <stdint.h>
 
-extern uint16_t ActiveVoices;
-extern uint16_t OutputRate;
 // Output rate in Hz by active voices (entry v - 1 for v voices).
 extern const uint16_t RateTable[32];
 

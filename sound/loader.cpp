@@ -46,14 +46,13 @@ class PackedBytes {
  public:
   static constexpr uint16_t kBlock = 4096;
 
-  void Restart() { have_ = at_ = 0; }
   bool Next(uint8_t* byte) {
     if (at_ == have_) {
-      have_ = hw::DosRead(DataFile, SampleBuffer, kBlock);
+      have_ = hw::DosRead(DataFile, Module.SampleBuffer, kBlock);
       at_ = 0;
       if (have_ == 0) return false;
     }
-    *byte = hw::Read8(SampleBuffer.At(at_++));
+    *byte = hw::Read8(Module.SampleBuffer.At(at_++));
     return true;
   }
 
@@ -62,32 +61,31 @@ class PackedBytes {
   uint16_t at_ = 0;
 };
 
-constinit PackedBytes Packed;
-
 void StoreCell(hw::FarPtr pattern, uint16_t index, const PatternCell& cell) {
   hw::CopyFromNear(pattern.At(uint16_t(index * sizeof(PatternCell))), &cell, sizeof cell);
 }
 
 void FillEmpty(hw::FarPtr pattern) {
-  const uint16_t cells = uint16_t(kRowsPerPattern * ChannelCount);
+  const uint16_t cells = uint16_t(kRowsPerPattern * Module.ChannelCount);
   for (uint16_t i = 0; i < cells; ++i) StoreCell(pattern, i, kEmptyCell);
 }
 
 void Unpack(hw::FarPtr pattern) {
-  Packed.Restart();
+  PackedBytes packed;
   uint8_t ignored;
-  if (!Packed.Next(&ignored) || !Packed.Next(&ignored)) return;  // the packed length
+  if (!packed.Next(&ignored) || !packed.Next(&ignored)) return;  // the packed length
   for (uint16_t row = 0; row < kRowsPerPattern; ++row) {
     for (;;) {
       uint8_t flag;
-      if (!Packed.Next(&flag)) return;
+      if (!packed.Next(&flag)) return;
       if (flag == 0) break;
       PatternCell cell = kEmptyCell;
-      if ((flag & kHasNote) && !(Packed.Next(&cell.note) && Packed.Next(&cell.instrument))) return;
-      if ((flag & kHasVolume) && !Packed.Next(&cell.volume)) return;
-      if ((flag & kHasCommand) && !(Packed.Next(&cell.command) && Packed.Next(&cell.info))) return;
+      if ((flag & kHasNote) && !(packed.Next(&cell.note) && packed.Next(&cell.instrument))) return;
+      if ((flag & kHasVolume) && !packed.Next(&cell.volume)) return;
+      if ((flag & kHasCommand) && !(packed.Next(&cell.command) && packed.Next(&cell.info))) return;
       const uint8_t channel = flag & kChannelBits;
-      if (channel < ChannelCount) StoreCell(pattern, uint16_t(row * ChannelCount + channel), cell);
+      if (channel < Module.ChannelCount)
+        StoreCell(pattern, uint16_t(row * Module.ChannelCount + channel), cell);
     }
   }
 }
@@ -100,21 +98,30 @@ void KeepSampleInBounds(InstrumentFields* in) {
   if (in->flags == instrument::kLooped && in->loopBegin >= in->loopEnd) in->flags = 0;
 }
 
+// An instrument that gets no sample on the card plays nothing: no length, no loop, and card
+// address 0 rather than what the file's header holds there.
+void NoSample(InstrumentFields* in) {
+  in->length = 0;
+  in->loopBegin = in->loopEnd = 0;
+  in->flags = 0;
+  in->cardAddress = 0;
+}
+
 }  // namespace
 
 uint16_t LoadModule() {
-  hw::DosReadNear(DataFile, &ModuleHeader, sizeof ModuleHeader);
-  const uint16_t instruments = ModuleHeader.instrumentCount;
-  const uint16_t patterns = ModuleHeader.patternCount;
+  hw::DosReadNear(DataFile, &Module.ModuleHeader, sizeof Module.ModuleHeader);
+  const uint16_t instruments = Module.ModuleHeader.instrumentCount;
+  const uint16_t patterns = Module.ModuleHeader.patternCount;
   // Counts beyond the tables: the module cannot be held.
   if (SongLength > kMaxOrders || instruments > kMaxInstruments || patterns > kMaxPatterns) {
     return 1;
   }
-  hw::DosReadNear(DataFile, OrderList, SongLength);
+  hw::DosReadNear(DataFile, Module.OrderList, SongLength);
 
   for (uint16_t i = 0; i < instruments; ++i) {
-    if (!Allocate(instrument::kBlockBytes / kParagraph, &InstrumentBlocks[i])) return 1;
-    hw::Fill32(InstrumentBlocks[i], 0, instrument::kBlockBytes / 4);
+    if (!Allocate(instrument::kBlockBytes / kParagraph, &Module.InstrumentBlocks[i])) return 1;
+    hw::Fill32(Module.InstrumentBlocks[i], 0, instrument::kBlockBytes / 4);
   }
 
   uint32_t pointerAt = hw::DosSeek(DataFile, 1, 0);
@@ -123,34 +130,37 @@ uint16_t LoadModule() {
     // Parapointer 0 is the format's "no instrument here": the block stays empty.
     if (parapointer != 0) {
       SeekDataFile(uint32_t(parapointer) * kParagraph);
-      hw::DosRead(DataFile, InstrumentBlocks[i], instrument::kHeaderBytes);
+      hw::DosRead(DataFile, Module.InstrumentBlocks[i], instrument::kHeaderBytes);
       InstrumentFields fields;
-      ReadInstrument(InstrumentBlocks[i], &fields);
+      ReadInstrument(Module.InstrumentBlocks[i], &fields);
+      // Only a sample instrument has a sample: an AdLib one holds its FM registers where a
+      // sample's length, loop and address would be.
+      if (fields.type != instrument::kSample) NoSample(&fields);
       KeepSampleInBounds(&fields);
-      WriteInstrument(InstrumentBlocks[i], fields);
+      WriteInstrument(Module.InstrumentBlocks[i], fields);
     }
     pointerAt += 2;
   }
 
-  if (!Allocate(kSampleBufferParagraphs, &SampleBuffer)) return 1;
+  if (!Allocate(kSampleBufferParagraphs, &Module.SampleBuffer)) return 1;
   uint32_t cardAddress = 0;
   for (uint16_t i = 0; i < instruments; ++i) {
     InstrumentFields fields;
-    ReadInstrument(InstrumentBlocks[i], &fields);
+    ReadInstrument(Module.InstrumentBlocks[i], &fields);
     const uint32_t length = fields.length;
     if (length == 0) continue;
     if (cardAddress + length > kCardMemory) {
       // Beyond the card's memory: the instrument keeps no sample.
-      fields.length = 0;
-      WriteInstrument(InstrumentBlocks[i], fields);
+      NoSample(&fields);
+      WriteInstrument(Module.InstrumentBlocks[i], fields);
       continue;
     }
     SeekDataFile(uint32_t(fields.paragraph) * kParagraph);
-    hw::DosRead(DataFile, SampleBuffer, uint16_t(length));
+    hw::DosRead(DataFile, Module.SampleBuffer, uint16_t(length));
     fields.cardAddress = cardAddress;
-    WriteInstrument(InstrumentBlocks[i], fields);
+    WriteInstrument(Module.InstrumentBlocks[i], fields);
     for (uint32_t b = 0; b < length; ++b) {
-      const uint8_t byte = hw::Read8(SampleBuffer.At(uint16_t(b)));
+      const uint8_t byte = hw::Read8(Module.SampleBuffer.At(uint16_t(b)));
       hw::DisableInterrupts();
       GusPoke(cardAddress, byte ^ 0x80);  // unsigned samples become the card's signed ones
       hw::EnableInterrupts();
@@ -158,21 +168,21 @@ uint16_t LoadModule() {
     }
   }
 
-  ChannelCount = 0;
-  for (uint8_t setting : ModuleHeader.channelSettings) {
-    if (!(setting & kChannelDisabled)) ++ChannelCount;
+  Module.ChannelCount = 0;
+  for (uint8_t setting : Module.ModuleHeader.channelSettings) {
+    if (!(setting & kChannelDisabled)) ++Module.ChannelCount;
   }
 
-  pointerAt = sizeof ModuleHeader + SongLength + 2u * instruments;
+  pointerAt = sizeof Module.ModuleHeader + SongLength + 2u * instruments;
   for (uint16_t p = 0; p < patterns; ++p) {
-    const uint16_t paragraphs = uint16_t(320u * ChannelCount / kParagraph + 1);
-    if (!Allocate(paragraphs, &PatternBuffers[p])) return 1;
-    FillEmpty(PatternBuffers[p]);
+    const uint16_t paragraphs = uint16_t(320u * Module.ChannelCount / kParagraph + 1);
+    if (!Allocate(paragraphs, &Module.PatternBuffers[p])) return 1;
+    FillEmpty(Module.PatternBuffers[p]);
     const uint16_t parapointer = ReadWordAt(pointerAt);
     // Parapointer 0 is the format's empty pattern.
     if (parapointer != 0) {
       SeekDataFile(uint32_t(parapointer) * kParagraph);
-      Unpack(PatternBuffers[p]);
+      Unpack(Module.PatternBuffers[p]);
     }
     pointerAt += 2;
   }

@@ -1,10 +1,7 @@
 #include "sound/menu.h"
 
 #include "platform/hw.h"
-
-uint8_t SoundEnabled = 0;
-uint16_t GusPort = 0;
-uint16_t GusIrq = 0;
+#include "sound/gus.h"
 
 namespace {
 
@@ -33,12 +30,12 @@ void SoundMenu() {
   hw::DosPrint(kBanner);
   hw::DosPrint(kCardPrompt);
   if (WaitDigit(2) == 2) {
-    SoundEnabled = 0;
+    Driver.SoundEnabled = 0;
     return;
   }
-  SoundEnabled = 1;
+  Driver.SoundEnabled = 1;
   hw::DosPrint(kPortPrompt);
-  GusPort = uint16_t(0x200 + 0x10 * WaitDigit(7));
+  Driver.GusPort = uint16_t(0x200 + 0x10 * WaitDigit(7));
   hw::DosPrint(kIrqPrompt);
-  GusIrq = kIrqChoices[WaitDigit(7) - 1];
+  Driver.GusIrq = kIrqChoices[WaitDigit(7) - 1];
 }

@@ -39,13 +39,6 @@ static_assert(sizeof(ModuleHeaderFields) == 96, "the header is read as it stands
 static_assert(offsetof(ModuleHeaderFields, globalVolume) == 0x30, "");
 static_assert(offsetof(ModuleHeaderFields, channelSettings) == 0x40, "");
 
-extern ModuleHeaderFields ModuleHeader;
-// The header's fields that the player uses and changes while the song plays.
-inline constexpr uint16_t& SongLength = ModuleHeader.orderCount;
-inline constexpr uint8_t& SongVolume = ModuleHeader.globalVolume;
-inline constexpr uint8_t& Speed = ModuleHeader.initialSpeed;
-inline constexpr uint8_t& Tempo = ModuleHeader.initialTempo;
-
 // A block of the module in DOS memory, kept by its segment alone (its data starts at offset 0):
 // 255 instruments and 255 patterns are references that must stay small.
 struct ModuleBlock {
@@ -54,11 +47,22 @@ struct ModuleBlock {
   hw::FarPtr At(uint16_t offset) const { return hw::FarPtr(segment, offset); }
 };
 
-extern uint8_t OrderList[kMaxOrders];
-extern ModuleBlock InstrumentBlocks[kMaxInstruments];
-extern ModuleBlock PatternBuffers[kMaxPatterns];
-extern uint16_t ChannelCount;
-extern hw::FarPtr SampleBuffer;
+// The song as the loader leaves it.
+struct ModuleState {
+  ModuleHeaderFields ModuleHeader = {};
+  uint8_t OrderList[kMaxOrders] = {};
+  ModuleBlock InstrumentBlocks[kMaxInstruments] = {};
+  ModuleBlock PatternBuffers[kMaxPatterns] = {};
+  uint16_t ChannelCount = 0;  // the channels the module enables, voices 0 .. ChannelCount - 1
+  hw::FarPtr SampleBuffer = {};
+};
+extern ModuleState Module;
+
+// The header's fields that the player uses and changes while the song plays.
+inline constexpr uint16_t& SongLength = Module.ModuleHeader.orderCount;
+inline constexpr uint8_t& SongVolume = Module.ModuleHeader.globalVolume;
+inline constexpr uint8_t& Speed = Module.ModuleHeader.initialSpeed;
+inline constexpr uint8_t& Tempo = Module.ModuleHeader.initialTempo;
 
 // An instrument block: the 80-byte instrument header of the file in a 96-byte block.
 namespace instrument {
@@ -73,6 +77,7 @@ inline constexpr uint16_t kFlags = 0x1F;
 inline constexpr uint16_t kC2Speed = 0x20;
 inline constexpr uint16_t kCardAddress = 0x24;
 inline constexpr uint8_t kLooped = 1;
+inline constexpr uint8_t kSample = 1;  // the type of an instrument that has a sample
 }  // namespace instrument
 
 // The instrument header's first 40 bytes, as they lie at the start of its block: read whole

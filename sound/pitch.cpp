@@ -1,7 +1,7 @@
 #include "sound/pitch.h"
 
 #include "sound/channel.h"
-#include "sound/gus_reset.h"
+#include "sound/gus.h"
 #include "sound/module.h"
 
 const uint16_t PeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280,
@@ -39,7 +39,7 @@ uint16_t NotePeriod(uint8_t note, hw::FarPtr block, const ChannelState& channel)
 }
 
 uint32_t PeriodToStep(uint16_t period) {
-  const uint32_t divisor = uint32_t(period) * OutputRate;
+  const uint32_t divisor = uint32_t(period) * Driver.OutputRate;
   if (divisor == 0) return 0;
   return hw::Div64By32(kStepDividend, divisor);
 }

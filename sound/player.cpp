@@ -19,8 +19,6 @@ const uint16_t VolumeTable[64] = {
     0xDC80, 0xDCD0, 0xDD60, 0xDDB0, 0xDE40, 0xDE90, 0xDF30, 0xDF80,  //
 };
 
-uint8_t TickCounter = 0;
-
 namespace {
 
 constexpr uint8_t kTremor = Command('I');
@@ -54,13 +52,15 @@ void UpdateVoice(uint8_t c, ChannelState& channel) {
   WriteVoiceControl(gus::kVoiceStop);
   // A note delay counts its ticks on a silent channel too, to start the note on its tick.
   if (channel.active != 1 && channel.noteDelayed != 1) return;
-  if (TickCounter != Speed) TickHandlers[channel.command](channel);
+  if (Sequencer.TickCounter != Speed) TickHandlers[channel.command](channel);
   // A note cut silences the channel on its own tick; a delayed note may not have come yet.
   if (channel.active != 1) return;
   if (channel.instrument == 0) return;
 
   GusSelectVoice(c);
-  GusWrite16(gus::kFrequency, uint16_t(channel.step >> 6));
+  // A step beyond the register's 16 bits plays at the card's highest rate, not wrapped round.
+  const uint32_t frequency = channel.step >> 6;
+  GusWrite16(gus::kFrequency, uint16_t(frequency > 0xFFFF ? 0xFFFF : frequency));
   const uint8_t ceiling = GlobalVolume;
   uint8_t volume = channel.volume < ceiling ? channel.volume : ceiling;
   if (channel.tremorMuted == 1 && channel.command == kTremor) volume = 0;
@@ -78,16 +78,16 @@ void UpdateVoice(uint8_t c, ChannelState& channel) {
 
 void PlayerTick() {
   hw::DisableInterrupts();
-  if (TickCounter > 1) {
-    --TickCounter;
-  } else if (PatternDelayCount == 0) {
-    PatternDelaySet = 0;
+  if (Sequencer.TickCounter > 1) {
+    --Sequencer.TickCounter;
+  } else if (Sequencer.PatternDelayCount == 0) {
+    Sequencer.PatternDelaySet = 0;
     RowStep();
     SongPosition.row = uint16_t(SongPosition.row + 1);
   } else {
-    --PatternDelayCount;
-    TickCounter = Speed;
+    --Sequencer.PatternDelayCount;
+    Sequencer.TickCounter = Speed;
   }
-  for (uint16_t c = 0; c < ChannelCount; ++c) UpdateVoice(uint8_t(c), Channels[c]);
+  for (uint16_t c = 0; c < Module.ChannelCount; ++c) UpdateVoice(uint8_t(c), Channels[c]);
   hw::EnableInterrupts();
 }

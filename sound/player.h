@@ -4,7 +4,6 @@
 
 #include <stdint.h>
 
-extern uint8_t TickCounter;  // ticks left in the current row
 // The card volume for each channel volume 0..63.
 extern const uint16_t VolumeTable[64];
 

@@ -22,14 +22,14 @@ void TremoloWaveform(ChannelState& channel, uint8_t y) {
 
 void PatternLoop(ChannelState&, uint8_t y) {
   if (y == 0) {
-    LoopStartRow = SongPosition.row;
+    Sequencer.LoopStartRow = SongPosition.row;
     return;
   }
-  if (LoopActive == 0) {
-    LoopActive = 1;
-    LoopCount = uint8_t(y + 1);
+  if (Sequencer.LoopActive == 0) {
+    Sequencer.LoopActive = 1;
+    Sequencer.LoopCount = uint8_t(y + 1);
   }
-  LoopPending = 1;
+  Sequencer.LoopPending = 1;
 }
 
 void NoteCutSetup(ChannelState& channel, uint8_t y) {
@@ -67,9 +67,9 @@ void NoteDelay(ChannelState& channel) {
 }
 
 void PatternDelay(ChannelState&, uint8_t y) {
-  if (PatternDelaySet != 0) return;
-  PatternDelaySet = 1;
-  PatternDelayCount = uint8_t(y + 1);
+  if (Sequencer.PatternDelaySet != 0) return;
+  Sequencer.PatternDelaySet = 1;
+  Sequencer.PatternDelayCount = uint8_t(y + 1);
 }
 
 // clang-format off

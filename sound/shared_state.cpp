@@ -2,4 +2,4 @@
 
 volatile SongPositionState SongPosition = {0, 0};
 volatile int32_t BarLevels[kChannelLimit] = {};
-volatile uint8_t GlobalVolume = 63;
+volatile uint8_t GlobalVolume = kFullGlobalVolume;

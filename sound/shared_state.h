@@ -15,4 +15,5 @@ extern volatile SongPositionState SongPosition;
 // Raised by the player when a cell names an instrument; drawn and lowered by the 3D bars.
 extern volatile int32_t BarLevels[kChannelLimit];
 // The player's volume ceiling; the end picture lowers it to fade the music out.
+inline constexpr uint8_t kFullGlobalVolume = 63;
 extern volatile uint8_t GlobalVolume;

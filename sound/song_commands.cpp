@@ -17,13 +17,13 @@ void SetSpeed(ChannelState& channel, uint8_t p) {
 
 void PositionJump(ChannelState& channel, uint8_t p) {
   if (p != 0) channel.info = p;
-  JumpOrder = p;
-  JumpPending = 1;
+  Sequencer.JumpOrder = p;
+  Sequencer.JumpPending = 1;
 }
 
 void PatternBreak(ChannelState&, uint8_t p) {
-  BreakRow = uint16_t(10 * HighDigit(p) + LowDigit(p));
-  BreakPending = 1;
+  Sequencer.BreakRow = uint16_t(10 * HighDigit(p) + LowDigit(p));
+  Sequencer.BreakPending = 1;
 }
 
 // An offset at or beyond the sample's end (its loop end when it loops) would start the voice

@@ -14,7 +14,12 @@ void Swing(ChannelState& channel, int shift) {
   channel.vibratoPos = uint8_t((channel.vibratoPos + speed) & 63);
   const int32_t w = Waveforms[channel.vibratoWave][channel.vibratoPos];
   const int32_t delta = (w * depth) >> shift;
-  SetPeriod(channel, uint16_t(channel.basePeriod + delta));
+  // Not limited to the instrument's range, but kept within 16 bits: a swing past either end
+  // stops there rather than wrapping round to the far end.
+  int32_t period = int32_t(channel.basePeriod) + delta;
+  if (period < 1) period = 1;
+  if (period > 0xFFFF) period = 0xFFFF;
+  SetPeriod(channel, uint16_t(period));
 }
 
 }  // namespace

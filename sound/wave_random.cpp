@@ -1,6 +1,6 @@
 #include "sound/wave_random.h"
 
-WaveSeedState WaveSeed = {18514, 42064};
+constinit WaveSeedState WaveSeed;
 
 uint16_t WaveRandom(uint16_t range) {
   const uint32_t low = WaveSeed.low;

@@ -5,8 +5,8 @@
 #include <stdint.h>
 
 struct WaveSeedState {
-  uint16_t low;
-  uint16_t high;
+  uint16_t low = 18514;
+  uint16_t high = 42064;
 };
 extern WaveSeedState WaveSeed;
 

@@ -40,6 +40,12 @@ TEST(Options, BadOptionsSayWhatIsWrong) {
       {{"--text-window=yes"}, "--text-window: takes no value"},
       {{"--record=a.mp4", "--wav=a.wav"}, "--record writes the sound itself"},
       {{"--record=a.mp4", "--text-window"}, "--record runs without a window"},
+      {{"--volume=101"}, "--volume: needs a volume from 0 to 100"},
+      {{"--volume=-1"}, "--volume: needs a volume from 0 to 100"},
+      {{"--audio-device="}, "--audio-device: needs a device's name"},
+      {{"--headless", "--volume=20"}, "--volume: --headless plays on no sound device"},
+      {{"--record=a.mkv", "--audio-device=x"}, "--audio-device: --record plays on no sound"},
+      {{"--list-audio-devices=1"}, "--list-audio-devices: takes no value"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -54,11 +60,14 @@ TEST(Options, RecordingHasADefaultScript) {
   const auto plain = Parse({"--record=show.mp4"}, &error);
   ASSERT_TRUE(plain) << error;
   EXPECT_TRUE(plain->headless);
-  EXPECT_EQ(plain->menuKeys, "143");
-  ASSERT_EQ(plain->codes.size(), 2u);  // Esc down and up
+  // The menu's answers 1, 4, 3 typed on the keyboard, then Esc down and up.
+  EXPECT_EQ(plain->menuKeys, "");
+  ASSERT_EQ(plain->codes.size(), 8u);
   EXPECT_EQ(plain->codes[0].time, app::kRecordEscape);
   EXPECT_EQ(plain->codes[0].code, 0x01);
   EXPECT_EQ(plain->codes[1].code, 0x81);
+  EXPECT_EQ(plain->codes[2].code, 0x02);  // 1 down
+  EXPECT_EQ(plain->codes[2].time, app::kTypedMenuStart);
   EXPECT_EQ(plain->timeLimit, app::kRecordTimeLimit);
   EXPECT_EQ(plain->videoWidth, 960);
   EXPECT_EQ(plain->videoHeight, 720);
@@ -72,9 +81,26 @@ TEST(Options, RecordingHasADefaultScript) {
   EXPECT_EQ(keyed->timeLimit, 40 * host::kSecond);
   const auto silent = Parse({"--record=d", "--menu=2", "--video-size=320x240"}, &error);
   ASSERT_TRUE(silent) << error;
-  EXPECT_EQ(silent->menuKeys, "2");
-  EXPECT_EQ(silent->codes.size(), 2u);
+  EXPECT_EQ(silent->codes.size(), 4u);  // Esc, and 2 typed
   EXPECT_EQ(silent->videoWidth, 320);
+}
+
+// An option given again replaces its earlier value; only the keys add up.
+TEST(Options, AnOptionGivenAgainTakesItsLastValueButKeysAddUp) {
+  std::string error;
+  const auto o = Parse(
+      {"--menu=143", "--menu=2", "--frames=1-5", "--frames=7", "--time-limit=9s", "--time-limit=3s",
+       "--gus-port=0x220", "--gus-port=0x260", "--key=1s:esc", "--key=2s:space", "--scan=3s:0x81"},
+      &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->menuKeys, "2");
+  ASSERT_EQ(o->frameRanges.size(), 1u);
+  EXPECT_EQ(o->frameRanges[0], std::make_pair(uint64_t(7), uint64_t(7)));
+  EXPECT_EQ(o->timeLimit, 3 * host::kSecond);
+  EXPECT_EQ(o->gusPort, 0x260);
+  EXPECT_EQ(o->codes.size(), 5u);  // two keys down and up, and one raw code
+  EXPECT_NE(app::UsageText().find("An option given again replaces its earlier value"),
+            std::string::npos);
 }
 
 TEST(Options, TypedMenuKeysGoDownAndUpInTurn) {
@@ -94,14 +120,17 @@ struct Result {
   std::string out, err;
 };
 
+// The program with arguments, in cwd, with its environment changed by `environment` (arguments
+// of env(1)).
 Result RunProgram(const std::string& arguments, const std::filesystem::path& cwd = ".",
-                  const std::string& binary = "") {
+                  const std::string& binary = "", const std::string& environment = "") {
   const char* env = std::getenv("ZORVA_BINARY");
   const std::string program = binary.empty() ? (env ? env : "zorva") : binary;
   TempDir files;
   const auto out = files.path() / "out", err = files.path() / "err";
-  const std::string command = "cd '" + cwd.string() + "' && '" + program + "' " + arguments +
-                              " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+  const std::string command = "cd '" + cwd.string() + "' && env " + environment + " '" + program +
+                              "' " + arguments + " </dev/null >'" + out.string() + "' 2>'" +
+                              err.string() + "'";
   const int status = std::system(command.c_str());
   auto slurp = [](const std::filesystem::path& p) {
     std::ifstream in(p);
@@ -127,6 +156,33 @@ TEST(Options, TheProgramAnswersHelpVersionAndBadOptions) {
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "zorva: unknown option --fulscreen (see --help)\n");
   EXPECT_EQ(RunProgram("--video-size=1x1").code, 2);
+}
+
+// An answer that cannot be written is no answer: a full disk is a failure, with the reason.
+TEST(Options, HelpAndVersionFailWhenTheirTextCannotBeWritten) {
+  const char* env = std::getenv("ZORVA_BINARY");
+  const std::string program = env ? env : "zorva";
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const int status =
+        std::system(("'" + program + "' " + option + " >/dev/full 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  }
+}
+
+// Without a display the program stops before it asks anything, and says what to use instead.
+TEST(Options, WithoutADisplayTheProgramStopsBeforeTheShow) {
+  for (const char* display : {"-u DISPLAY", "DISPLAY=:7919"}) {
+    SCOPED_TRACE(display);
+    const Result r = RunProgram("--no-gus", ".", "",
+                                std::string("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + display);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");  // not even the sound menu
+    EXPECT_TRUE(r.err.starts_with("zorva: no window can open: there is no display")) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--record"), std::string::npos) << r.err;
+  }
 }
 
 TEST(DataLocation, TheInstalledFolderBesideTheProgram) {

@@ -150,7 +150,9 @@ TEST(PixelFormats, Bt709LimitedRange) {
   for (const Case c : {Case{{255, 255, 255}, {235, 128, 128}}, Case{{0, 0, 0}, {16, 128, 128}},
                        Case{{255, 0, 0}, {63, 102, 240}}, Case{{0, 0, 255}, {32, 240, 118}}}) {
     std::vector<uint8_t> rgb;
-    for (int i = 0; i < 4; ++i) rgb.insert(rgb.end(), c.rgb.begin(), c.rgb.end());
+    for (int i = 0; i < 4; ++i) {  // (not insert: GCC 12 at -O3 warns falsely about it)
+      for (const uint8_t component : c.rgb) rgb.push_back(component);
+    }
     std::vector<uint8_t> yuv;
     app::RgbToYuv420(rgb, 2, 2, &yuv);
     ASSERT_EQ(yuv.size(), 6u);

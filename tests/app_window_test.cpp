@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
+#include "app/audio_device.h"
 #include "app/keyboard_feed.h"
 #include "app/options.h"
 #include "app/show_host.h"
@@ -25,6 +27,13 @@ SDL_KeyboardEvent Key(SDL_Scancode code, bool down, uint16_t mod = 0, bool repea
   e.repeat = repeat;
   e.keysym.scancode = code;
   e.keysym.mod = mod;
+  return e;
+}
+
+// A key that types `typed` in the host's layout.
+SDL_KeyboardEvent Typing(SDL_Scancode code, SDL_Keycode typed, bool down, bool repeat = false) {
+  SDL_KeyboardEvent e = Key(code, down, 0, repeat);
+  e.keysym.sym = typed;
   return e;
 }
 
@@ -52,6 +61,16 @@ TEST(WindowKeys, TranslatesToScanCodesOrWindowActions) {
       {Key(SDL_SCANCODE_F12, true), K::kScreenshot, {}},
       {Key(SDL_SCANCODE_NUMLOCKCLEAR, true), K::kNone, {}},
       {Key(SDL_SCANCODE_AUDIOPLAY, true), K::kNone, {}},
+      {Key(SDL_SCANCODE_PAUSE, true), K::kTogglePause, {}},
+      {Key(SDL_SCANCODE_P, true), K::kTogglePause, {}},
+      {Key(SDL_SCANCODE_P, true, 0, true), K::kNone, {}},
+      {Key(SDL_SCANCODE_P, false), K::kNone, {}},
+      {Key(SDL_SCANCODE_KP_PLUS, true), K::kVolumeUp, {}},
+      {Key(SDL_SCANCODE_KP_MINUS, true, 0, true), K::kVolumeDown, {}},         // held, it goes on
+      {Typing(SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, true), K::kVolumeUp, {}},  // a German +
+      {Typing(SDL_SCANCODE_EQUALS, SDLK_EQUALS, true), K::kVolumeUp, {}},      // + unshifted
+      {Typing(SDL_SCANCODE_MINUS, SDLK_MINUS, false), K::kNone, {}},
+      {Typing(SDL_SCANCODE_SLASH, SDLK_SLASH, true), K::kScanCodes, {0x35}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GetScancodeName(c.event.keysym.scancode));
@@ -90,6 +109,13 @@ class OffscreenWindow : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  // Other tests of the process find the environment as it was.
+  void TearDown() override {
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_AUDIODRIVER"}) {
+      unsetenv(name);
+    }
   }
   static void Push(SDL_Scancode code, bool down, uint16_t mod = 0) {
     SDL_Event e{};
@@ -181,6 +207,65 @@ TEST_F(OffscreenWindow, KeysFromTheWindowReachTheBiosKeyWait) {
   };
   EXPECT_EQ(be32(16), 1280u);
   EXPECT_EQ(be32(20), 960u);
+}
+
+// Pause holds the emulated PC and its sound: the run takes as much longer as it was paused, the
+// program sees neither the pause key nor what is typed meanwhile, the title says it, and the
+// sound device stands still.
+TEST_F(OffscreenWindow, PauseHoldsTheMachineAndItsSound) {
+  app::Options options;
+  options.textWindow = true;
+  app::ShowHost show(options, app::TextScreen::kWindow);
+  host::MachineConfig config;
+  config.timeLimit = 5 * host::kSecond;
+  host::Machine machine(config, show);
+  app::KeyScript script({}, machine.keyboard());
+  app::KeyboardFeed feed(machine.keyboard(), machine.clock());
+  show.Attach(&machine, &script, &feed);
+  machine.AttachTimed(&feed);
+  std::string error;
+  auto device = app::AudioDevice::Open("", &error);
+  ASSERT_TRUE(device) << error;
+  show.SetAudio(device.get());
+  ASSERT_TRUE(show.window()->Open());
+
+  // Paused at the first frame; a while later, keys typed and the pause key again.
+  struct Seen {
+    app::ShowHost* show = nullptr;
+    bool playing = true;
+    std::string title;
+  } seen;
+  seen.show = &show;
+  constexpr Uint32 kPausedFor = 400;  // ms
+  Push(SDL_SCANCODE_PAUSE, true);
+  Push(SDL_SCANCODE_PAUSE, false);
+  const SDL_TimerID timer = SDL_AddTimer(
+      kPausedFor,
+      [](Uint32, void* data) -> Uint32 {
+        auto* seen = static_cast<Seen*>(data);
+        seen->title = seen->show->window()->title();
+        seen->playing = seen->show->audio()->playing();
+        Push(SDL_SCANCODE_A, true);
+        Push(SDL_SCANCODE_A, false);
+        Push(SDL_SCANCODE_P, true);
+        Push(SDL_SCANCODE_P, false);
+        return 0;
+      },
+      &seen);
+  ASSERT_NE(timer, 0);
+  const auto start = std::chrono::steady_clock::now();
+  machine.Run([&] {
+    while (machine.Now() < 100 * host::kMillisecond) hw::Halt();
+  });
+  const auto wall = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(machine.stopReason(), host::StopReason::kExited);
+  // The 100 ms of virtual time, paced, the first frame's 14 ms aside; and the pause.
+  EXPECT_GE(wall, std::chrono::milliseconds(kPausedFor + 50));
+  EXPECT_EQ(seen.title.rfind("ZORVA - paused", 0), 0u) << seen.title;
+  EXPECT_FALSE(seen.playing);
+  EXPECT_EQ(show.window()->title(), "ZORVA");
+  EXPECT_EQ(machine.keyboard().lastCode(), 0);  // not a code reached the keyboard
+  EXPECT_TRUE(feed.empty());
 }
 
 TEST(KeyboardFeed, SendsTheNextCodeOnlyOnceTheLastWasRead) {

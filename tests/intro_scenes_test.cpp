@@ -46,8 +46,8 @@ TEST(ZoomSceneTest, SetupLoadsThePaletteAndTheSpeeds) {
     OpenData();
     SetupZoomScene();
   });
-  EXPECT_EQ(ZoomSpeedX, (256 * 128 / 128) / 16);
-  EXPECT_EQ(ZoomSpeedY, 8);
+  EXPECT_EQ(Intro.ZoomSpeedX, (256 * 128 / 128) / 16);
+  EXPECT_EQ(Intro.ZoomSpeedY, 8);
   const auto& dac = show.machine().vga().Dac();
   EXPECT_TRUE(std::equal(dac.begin(), dac.end(), show.pictures().zoomPalette.begin()));
 }
@@ -89,7 +89,7 @@ TEST(ZoomSceneTest, TheLastOfTheZoomsFramesIs138RowsFromRow51) {
     SetupZoomScene();
     for (int i = 0; i < 275; ++i) ZoomStep();
   });
-  EXPECT_EQ(ZoomScaleY, 128 + 275 * 64);
+  EXPECT_EQ(Intro.ZoomScaleY, 128 + 275 * 64);
   const Box b = DrawnBox(m);
   EXPECT_EQ(b.top, 51);
   EXPECT_EQ(b.bottom, 51 + 138 - 1);
@@ -116,7 +116,7 @@ TEST(ZoomSceneTest, SquarePicturesStaySquare) {
       square = square && (b.right - b.left == b.bottom - b.top);
     }
   });
-  EXPECT_EQ(ZoomSpeedX, 8);
+  EXPECT_EQ(Intro.ZoomSpeedX, 8);
   EXPECT_TRUE(square);
 }
 

@@ -60,7 +60,7 @@ TEST(MainSetupTest, BothPagesHoldTheSameFrame) {
   pc.Run([&] {
     hw::DosOpenRead("zorva.dat", &DataFile);
     SetupMainScene();
-    drawPage = DrawPage;
+    drawPage = Video.DrawPage;
   });
   host::Machine& m = pc.machine();
   EXPECT_EQ(drawPage.address, 0);

@@ -38,9 +38,9 @@ std::vector<uint8_t> FromFarMemory(hw::FarPtr block, size_t count) {
 
 // A PCX file: header, the given run data, padding and a palette of 4 x the entry index.
 std::vector<uint8_t> PcxWithRuns(const std::vector<uint8_t>& runs, size_t length) {
-  std::vector<uint8_t> file(128, 0);
-  file.insert(file.end(), runs.begin(), runs.end());
-  file.resize(length - 768, 0);
+  std::vector<uint8_t> file(std::max(length - 768, 128 + runs.size()), 0);
+  std::copy(runs.begin(), runs.end(), file.begin() + 128);
+  file.resize(length - 768);
   for (int i = 0; i < 768; ++i) file.push_back(uint8_t((i % 64) << 2 | 3));
   return file;
 }
@@ -152,9 +152,10 @@ BlitRun RunBlit(TestMachine& pc, Body body) {
 }
 
 std::vector<uint8_t> RawBytes(const Picture& p) {
-  std::vector<uint8_t> raw = {uint8_t(p.width), uint8_t(p.width >> 8), uint8_t(p.height),
-                              uint8_t(p.height >> 8)};
-  raw.insert(raw.end(), p.pixels.begin(), p.pixels.end());
+  std::vector<uint8_t> raw(4 + p.pixels.size());
+  raw[0] = uint8_t(p.width), raw[1] = uint8_t(p.width >> 8);
+  raw[2] = uint8_t(p.height), raw[3] = uint8_t(p.height >> 8);
+  std::copy(p.pixels.begin(), p.pixels.end(), raw.begin() + 4);
   return raw;
 }
 

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FillQuad, DrawsIntoTheDrawPage) {
   TestMachine tm;
   scene_test::RunPlanar(tm, [] {
-    DrawPage = kPage1;
+    Video.DrawPage = kPage1;
     FillQuad({10, 100}, {20, 110}, {20, 100}, {10, 110}, kColour);
   });
   EXPECT_EQ(NonZero(tm, kPage0).count, 0);

@@ -11,7 +11,7 @@
 #include "scenes/main_scene.h"
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "video/vga_regs.h"
 
@@ -38,8 +38,8 @@ TEST(MainSceneFrame, ClearsOnlyTheSceneWindowOfTheDrawPage) {
   scene_test::RunPlanar(tm, [] {
     FillPage(kPage0, 7);
     FillPage(kPage1, 7);
-    NoStars = 1;
-    SoundEnabled = 0;
+    MainScene.NoStars = 1;
+    Driver.SoundEnabled = 0;
     MainSceneFrame();
   });
   for (int plane = 0; plane < 4; ++plane) {
@@ -71,9 +71,9 @@ TEST_P(MainSceneLayers, DrawAndAdvanceWhatTheSwitchesLeave) {
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();
     std::memcpy(before, Stars, sizeof before);
-    SoundEnabled = c.sound;
-    No3D = c.no3D;
-    NoStars = c.noStars;
+    Driver.SoundEnabled = c.sound;
+    MainScene.No3D = c.no3D;
+    MainScene.NoStars = c.noStars;
     MainSceneFrame();
     bars = Census(tm, kPage0, [](uint8_t v) { return v >= 1 && v <= 6; });
     stars = Census(tm, kPage0, [](uint8_t v) { return v >= 224; });
@@ -86,8 +86,8 @@ TEST_P(MainSceneLayers, DrawAndAdvanceWhatTheSwitchesLeave) {
   }
   for (int b = 0; b < 8; ++b) EXPECT_EQ(BarLevels[b], c.bars ? 29 : 30) << b;
   EXPECT_EQ(std::memcmp(before, Stars, sizeof before) != 0, c.stars);
-  EXPECT_EQ(WriterDelay, 767);  // the writer runs whatever the switches say
-  EXPECT_EQ(SpinAngle, 1);
+  EXPECT_EQ(Writer.WriterDelay, 767);  // the writer runs whatever the switches say
+  EXPECT_EQ(MainScene.SpinAngle, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainSceneLayers,
@@ -110,9 +110,9 @@ TEST(MainSceneFrame, DrawsTheStarsWhereTheyStoodThenTheBarsOverThem) {
     Stars[0].x = 140 << 16;
     Stars[0].y = 240 << 16;
     std::memcpy(placed, Stars, sizeof placed);
-    SoundEnabled = 0;
+    Driver.SoundEnabled = 0;
     MainSceneFrame();  // page 0: stars only
-    SoundEnabled = 1;
+    Driver.SoundEnabled = 1;
     MainSceneFrame();  // page 1
     behindBars = Pixel(tm, kPage1, 140, 240);
   });
@@ -133,11 +133,11 @@ TEST(MainSceneFrame, ShowsThePageItDrew) {
   std::vector<uint16_t> drawPages;
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();
-    SoundEnabled = 1;
+    Driver.SoundEnabled = 1;
     for (int i = 0; i < 3; ++i) {
       MainSceneFrame();
       starts.push_back(tm.machine().vga().StartAddress());
-      drawPages.push_back(DrawPage.address);
+      drawPages.push_back(Video.DrawPage.address);
     }
   });
   EXPECT_EQ(starts, (std::vector<uint16_t>{0, 32768, 0}));
@@ -161,11 +161,11 @@ TEST(MainSceneFrame, TurnsTheBarsHalfADegreeAFrame) {
   std::vector<int32_t> sines;
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();
-    SoundEnabled = 1;
-    SpinAngle = 718;
+    Driver.SoundEnabled = 1;
+    MainScene.SpinAngle = 718;
     for (int i = 0; i < 3; ++i) {
       MainSceneFrame();
-      angles.push_back(SpinAngle);
+      angles.push_back(MainScene.SpinAngle);
       sines.push_back(RotationMatrix[2]);  // sine of the angle the frame drew with
     }
   });

@@ -70,9 +70,9 @@ TEST(WriterFrame, RunsThePagesAndLoops) {
   for (const Page& p : pages) expectedEnd += p.bytes + 483;
   while (frame < int(expectedEnd) + 5) {
     ++frame;
-    const bool delayed = WriterDelay != 0;
-    const bool first = !delayed && TypedCount == 1;
-    const bool atEnd = WriterText[PageStart] == 254;
+    const bool delayed = Writer.WriterDelay != 0;
+    const bool first = !delayed && Writer.TypedCount == 1;
+    const bool atEnd = WriterText[Writer.PageStart] == 254;
     WriterFrame();
     if (first && atEnd) {
       emptyFrames.push_back(frame);
@@ -90,7 +90,7 @@ TEST(WriterFrame, RunsThePagesAndLoops) {
   expectedFirst.push_back(empty + 1);
   EXPECT_EQ(firstFrames, expectedFirst);
   EXPECT_EQ(emptyFrames, std::vector<int>{empty});
-  EXPECT_EQ(PageStart, 0);
+  EXPECT_EQ(Writer.PageStart, 0);
 }
 
 struct KeyCase {
@@ -109,23 +109,24 @@ class WriterKeyTest : public testing::TestWithParam<KeyCase> {};
 TEST_P(WriterKeyTest, SkipsTheHold) {
   const KeyCase& k = GetParam();
   WidthsOnly(6);
-  WriterDelay = 0;
+  Writer.WriterDelay = 0;
   const Page page = Pages()[0];
   int frame = 0;
-  while (PageStart == page.start) {
+  while (Writer.PageStart == page.start) {
     ++frame;
-    if (frame == k.keyAt + page.bytes || (k.keyAt < 0 && frame == -k.keyAt)) NextPageRequest = 1;
-    const uint16_t typed = TypedCount;
+    if (frame == k.keyAt + page.bytes || (k.keyAt < 0 && frame == -k.keyAt))
+      MainScene.NextPageRequest = 1;
+    const uint16_t typed = Writer.TypedCount;
     WriterFrame();
     if (frame <= page.bytes) {
-      ASSERT_EQ(TypedCount, typed + 1) << "frame " << frame;
+      ASSERT_EQ(Writer.TypedCount, typed + 1) << "frame " << frame;
     }
   }
   EXPECT_EQ(frame + 1, page.bytes + k.nextFirst);
-  EXPECT_EQ(NextPageRequest, 0);
-  EXPECT_EQ(PageTop, 100);
-  EXPECT_EQ(HoldCount, 400);
-  EXPECT_EQ(TypedCount, 1);
+  EXPECT_EQ(MainScene.NextPageRequest, 0);
+  EXPECT_EQ(Writer.PageTop, 100);
+  EXPECT_EQ(Writer.HoldCount, 400);
+  EXPECT_EQ(Writer.TypedCount, 1);
 }
 
 // keyAt > 0 counts hold frames (1 = the frame that first reaches the page's end); keyAt < 0 is

@@ -65,13 +65,13 @@ TEST_F(ShowScenarioTest, TheWholeShowWithAKeyAndEsc) {
     const uint64_t sinceMain = f.number - seen.mainFrame;
     // The first page is typed after the 64-frame fade-in and the 768-frame slide-in; press a key
     // while it holds.
-    if (!seen.keyFrame && sinceMain > 64 + 768 && HoldCount < 350) {
+    if (!seen.keyFrame && sinceMain > 64 + 768 && Writer.HoldCount < 350) {
       seen.keyFrame = f.number;
-      seen.holdLeftAtKey = HoldCount;
+      seen.holdLeftAtKey = Writer.HoldCount;
       m.SendScanCode(0x39);  // space down...
     }
     if (seen.keyFrame && f.number == seen.keyFrame + 6) m.SendScanCode(0xB9);  // ...and up
-    if (seen.keyFrame && f.number == seen.keyFrame + 3) seen.slidingAfterKey = PageTop > 100;
+    if (seen.keyFrame && f.number == seen.keyFrame + 3) seen.slidingAfterKey = Writer.PageTop > 100;
     if (seen.keyFrame && f.number == seen.keyFrame + 200) seen.mainScene = f;
     if (seen.keyFrame && f.number == seen.keyFrame + 300) {
       seen.escFrame = f.number;

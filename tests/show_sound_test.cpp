@@ -73,7 +73,7 @@ TEST(ShowWithSoundTest, SceneChangesLandOnTheirSongPositionsAndTheBarsDance) {
   };
   pc.Run([] { ZorvaMain(); });
 
-  EXPECT_EQ(SongStalled, 0);
+  EXPECT_EQ(Timeline.SongStalled, 0);
   // Each wait ends on the very row it waits for: the song arrives after the scene is ready.
   EXPECT_EQ(atZoom.order, 0);
   EXPECT_EQ(atZoom.row, 31);
@@ -100,7 +100,7 @@ TEST(ShowWithSoundTest, ACardAtAnotherPortGivesASilentShowThatStillRunsAndLeaves
     if (mainFrame && f.number == mainFrame + 200) m.SendScanCode(0x01);
   };
   EXPECT_EQ(pc.Run([] { ZorvaMain(); }), 0);
-  EXPECT_EQ(SongStalled, 1);  // the song never moved: the show ran on its frame counts
+  EXPECT_EQ(Timeline.SongStalled, 1);  // the song never moved: the show ran on its frame counts
   EXPECT_EQ(pc.test().host().modes, (std::vector<uint8_t>{0x13, 0x13, 0x13, 0x03}));
   const auto& audio = pc.audio();
   EXPECT_TRUE(std::all_of(audio.begin(), audio.end(), [](int16_t v) { return v == 0; }));

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "app/audio_device.h"
 #include "app/audio_pump.h"
 #include "app/audio_regulator.h"
 #include "app/audio_wav.h"
@@ -126,6 +128,38 @@ TEST(AudioOut, WavIsTheSameOnEveryRun) {
     peak = std::max<int16_t>(peak, int16_t(files[0][i] | files[0][i + 1] << 8));
   }
   EXPECT_GT(peak, 1000);
+}
+
+// The volume is the sound device's alone: what the device gets is the card's output scaled.
+TEST(AudioOut, TheVolumeScalesWhatTheDevicePlays) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("zorva-device-" + std::to_string(::getpid()));
+  setenv("SDL_AUDIODRIVER", "disk", 1);  // writes what it plays into a file
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  {
+    std::string error;
+    auto device = app::AudioDevice::Open("", &error);
+    ASSERT_TRUE(device) << error;
+    device->SetVolume(40);
+    const std::vector<int16_t> half(2 * 480, 16384);  // 10 ms at half the full scale
+    for (int i = 0; i < 30; ++i) device->Write(half.data(), 480, 48000);
+    device->Drain();
+  }
+  for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
+    unsetenv(name);
+  }
+  const std::vector<uint8_t> bytes = ReadFile(file);
+  std::filesystem::remove(file);
+  std::vector<float> played(bytes.size() / sizeof(float));
+  std::memcpy(played.data(), bytes.data(), played.size() * sizeof(float));
+  std::vector<float> sounding;
+  for (float v : played) {
+    if (v != 0) sounding.push_back(v);
+  }
+  ASSERT_GT(sounding.size(), 1000u);
+  std::nth_element(sounding.begin(), sounding.begin() + sounding.size() / 2, sounding.end());
+  EXPECT_NEAR(sounding[sounding.size() / 2], 0.5 * 0.4, 0.005);
 }
 
 // The interactive front end's rhythm: the emulated PC runs a retrace's worth of virtual time in a

@@ -6,7 +6,7 @@
 
 #include "sound/channel.h"
 #include "sound/effects.h"
-#include "sound/gus_reset.h"
+#include "sound/gus.h"
 #include "sound/module.h"
 #include "sound/pitch.h"
 #include "sound/shared_state.h"
@@ -258,7 +258,7 @@ TEST(CellProcessing, StepFollowsTheOutputRate) {
   SoundMachine pc;
   pc.Run([&] {
     for (const Case& c : cases) {
-      OutputRate = c.rate;
+      Driver.OutputRate = c.rate;
       EXPECT_EQ(PeriodToStep(c.period), c.step) << c.rate << " " << c.period;
     }
   });

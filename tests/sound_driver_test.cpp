@@ -86,12 +86,12 @@ TEST(GusDriver, ResetProgramsTheCardForItsVoices) {
     SoundMachine pc;
     auto& tap = pc.test().TapPorts();
     pc.Run([&] {
-      GusPort = 0x240;
-      GusIrq = c.irq;
-      ActiveVoices = c.activeVoices;
+      Driver.GusPort = 0x240;
+      Driver.GusIrq = c.irq;
+      Driver.ActiveVoices = c.activeVoices;
       GusReset();
-      EXPECT_EQ(ActiveVoices, c.voices);
-      EXPECT_EQ(OutputRate, c.rate);
+      EXPECT_EQ(Driver.ActiveVoices, c.voices);
+      EXPECT_EQ(Driver.OutputRate, c.rate);
     });
     EXPECT_EQ(GusTrace(tap, 0x240), ExpectedReset(c.voices, c.latch));
     EXPECT_EQ(pc.card().activeVoices(), c.voices);
@@ -111,7 +111,7 @@ TEST(GusDriver, TimerCountFollowsTheTempo) {
     SoundMachine pc;
     auto& tap = pc.test().TapPorts();
     pc.Run([&] {
-      GusPort = 0x240;
+      Driver.GusPort = 0x240;
       Tempo = c.tempo;
       GusSetTimer();
     });
@@ -160,8 +160,8 @@ TEST(GusDriver, InterruptLineIsSetUpAndGivenBack) {
     });
     const hw::FarPtr handler(uint16_t(installed >> 16), uint16_t(installed));
     EXPECT_NE(installed, bios);
-    EXPECT_EQ(SavedIrqVector.offset, uint16_t(bios));
-    EXPECT_EQ(SavedIrqVector.segment, uint16_t(bios >> 16));
+    EXPECT_EQ(Driver.SavedIrqVector.offset, uint16_t(bios));
+    EXPECT_EQ(Driver.SavedIrqVector.segment, uint16_t(bios >> 16));
     EXPECT_EQ(master, c.masterMask);
     EXPECT_EQ(slave, c.slaveMask);
     EXPECT_EQ(m.pics().master().imr(), c.masterAfter);
@@ -211,10 +211,10 @@ TEST(GusDriver, InterruptDuringABusyTickOnlyEndsIt) {
     ASSERT_TRUE(SoundStart());
     Ticks(1);
     rowBefore = SongPosition.row;
-    TickBusy = 1;
+    Driver.TickBusy = 1;
     pc.test().TapPorts();
     Ticks(1);
-    EXPECT_EQ(TickBusy, 1);
+    EXPECT_EQ(Driver.TickBusy, 1);
   });
   EXPECT_EQ(SongPosition.row, rowBefore);
   const Trace t = GusTrace(pc.test().accesses(), 0x240);
@@ -237,9 +237,9 @@ TEST(GusDriver, ChannelCountSetsTheVoicesAndTheRate) {
       PrepareSound();
       ASSERT_TRUE(SoundStart());
     });
-    EXPECT_EQ(ChannelCount, c.channels);
-    EXPECT_EQ(ActiveVoices, c.voices);
-    EXPECT_EQ(OutputRate, c.rate);
+    EXPECT_EQ(Module.ChannelCount, c.channels);
+    EXPECT_EQ(Driver.ActiveVoices, c.voices);
+    EXPECT_EQ(Driver.OutputRate, c.rate);
     EXPECT_EQ(pc.card().activeVoices(), c.voices);
   }
 }

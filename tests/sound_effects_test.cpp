@@ -178,6 +178,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_EQ(t[11].channel.period, 1712 - 5 * 16);
                                  EXPECT_EQ(t[17].channel.period, 1712 - 10 * 16);
                                  EXPECT_FALSE(t[12].restarted);
+                               }},
+                    // The portamento keeps instrument 1's looped sample playing: the new
+                    // instrument (500 bytes, played once) brings its volume and its C2 speed,
+                    // not its loop, which would stop the old sample at its loop's end.
+                    EffectCase{"GToAnotherInstrumentKeepsTheSampleSounding",
+                               {NoteAt(0, kC4, 1), NoteAt(1, kC5, 2, {}, Cmd('G'), 0x04)},
+                               6 + 36,
+                               [](const Ticks& t) {
+                                 EXPECT_EQ(t[6].channel.instrument, 2);
+                                 EXPECT_EQ(t[6].channel.volume, 63);
+                                 EXPECT_EQ(t[6].channel.portaTarget, 856);
+                                 for (size_t k = 6; k < t.size(); ++k) {
+                                   EXPECT_EQ(t[k].channel.looped, 1) << k;
+                                   EXPECT_EQ(t[k].channel.loopEnd, 1000u) << k;
+                                   EXPECT_EQ(t[k].channel.sampleStart, 0u) << k;
+                                 }
                                }}),
     [](const testing::TestParamInfo<EffectCase>& info) { return info.param.name; });
 

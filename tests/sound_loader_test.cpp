@@ -38,8 +38,8 @@ uint16_t Load(SoundMachine& pc) {
 }
 
 Cell CellAt(SoundMachine& pc, int pattern, int row, int channel) {
-  const uint32_t at =
-      hw::FarPtr(PatternBuffers[pattern]).Linear() + (row * ChannelCount + channel) * 5;
+  const uint32_t at = hw::FarPtr(Module.PatternBuffers[pattern]).Linear() +
+                      (row * Module.ChannelCount + channel) * 5;
   Cell cell;
   for (int i = 0; i < 5; ++i) cell[i] = pc.machine().memory()[at + i];
   return cell;
@@ -47,7 +47,7 @@ Cell CellAt(SoundMachine& pc, int pattern, int row, int channel) {
 
 uint32_t BlockWord(SoundMachine& pc, int instrument, int offset) {
   const uint8_t* p =
-      pc.machine().memory() + hw::FarPtr(InstrumentBlocks[instrument]).Linear() + offset;
+      pc.machine().memory() + hw::FarPtr(Module.InstrumentBlocks[instrument]).Linear() + offset;
   return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
 
@@ -70,9 +70,9 @@ TEST(ModuleLoader, ReadsTheHeaderAndTheOrderList) {
   EXPECT_EQ(SongVolume, 48);
   EXPECT_EQ(Speed, 3);
   EXPECT_EQ(Tempo, 150);
-  EXPECT_EQ(ModuleHeader.instrumentCount, 1);
-  EXPECT_EQ(ModuleHeader.patternCount, 2);
-  EXPECT_EQ(std::vector<uint8_t>(OrderList, OrderList + 4), module.orders);
+  EXPECT_EQ(Module.ModuleHeader.instrumentCount, 1);
+  EXPECT_EQ(Module.ModuleHeader.patternCount, 2);
+  EXPECT_EQ(std::vector<uint8_t>(Module.OrderList, Module.OrderList + 4), module.orders);
 }
 
 TEST(ModuleLoader, PutsTheSamplesBackToBackIntoTheCard) {
@@ -112,10 +112,10 @@ TEST(ModuleLoader, CountsTheChannelsAndSizesThePatterns) {
   module.instruments = {Sample(10)};
   SoundMachine pc(module.Build());
   ASSERT_EQ(Load(pc), 0);
-  EXPECT_EQ(ChannelCount, 6);
+  EXPECT_EQ(Module.ChannelCount, 6);
   // 320 x 6 + 16 = 1936 bytes = 121 paragraphs, and DOS's control block before the next one.
-  EXPECT_EQ(PatternBuffers[1].segment - PatternBuffers[0].segment, 121 + 1);
-  EXPECT_EQ(PatternBuffers[2].segment - PatternBuffers[1].segment, 121 + 1);
+  EXPECT_EQ(Module.PatternBuffers[1].segment - Module.PatternBuffers[0].segment, 121 + 1);
+  EXPECT_EQ(Module.PatternBuffers[2].segment - Module.PatternBuffers[1].segment, 121 + 1);
   for (int row = 0; row < 64; ++row) {
     for (int c = 0; c < 6; ++c) ASSERT_EQ(CellAt(pc, 2, row, c), kEmpty);
   }
@@ -215,25 +215,69 @@ TEST(ModuleLoader, KeepsDamagedSamplesInsideThemselves) {
     ASSERT_EQ(Load(pc), 0);
     EXPECT_EQ(BlockWord(pc, 0, 0x10), c.keptLength);
     EXPECT_EQ(BlockWord(pc, 0, 0x18), c.keptLoopEnd);
-    EXPECT_EQ(pc.machine().memory()[hw::FarPtr(InstrumentBlocks[0]).Linear() + 0x1F], c.keptFlags);
+    EXPECT_EQ(pc.machine().memory()[hw::FarPtr(Module.InstrumentBlocks[0]).Linear() + 0x1F],
+              c.keptFlags);
     EXPECT_EQ(BlockWord(pc, 1, 0x24), c.keptLength);  // the next sample follows what was kept
   }
+}
+
+uint8_t BlockByte(SoundMachine& pc, int instrument, int offset) {
+  return pc.machine().memory()[hw::FarPtr(Module.InstrumentBlocks[instrument]).Linear() + offset];
+}
+
+// The header of instrument i (0-based) in a built file.
+size_t HeaderAt(const std::vector<uint8_t>& file, const S3mModule& module, size_t i) {
+  const size_t pointer = 96 + module.orders.size() + 2 * i;
+  return size_t(file[pointer] | file[pointer + 1] << 8) * 16;
+}
+
+// An instrument without a sample on the card plays nothing: no length, no loop, card address 0
+// (not whatever the file's header holds there).
+void ExpectNoSample(SoundMachine& pc, int instrument) {
+  EXPECT_EQ(BlockWord(pc, instrument, 0x10), 0u);
+  EXPECT_EQ(BlockWord(pc, instrument, 0x14), 0u);
+  EXPECT_EQ(BlockWord(pc, instrument, 0x18), 0u);
+  EXPECT_EQ(BlockByte(pc, instrument, 0x1F), 0);
+  EXPECT_EQ(BlockWord(pc, instrument, 0x24), 0u);
 }
 
 TEST(ModuleLoader, SamplesBeyondTheCardsMemoryAreDropped) {
   S3mModule module;
   module.Channels(1);
-  // Sixteen samples of 65,535 bytes fill all but 16 bytes of the card; a seventeenth does not
-  // fit, a small one after it still does.
+  // Sixteen samples of 65,535 bytes fill all but 16 bytes of the card; a seventeenth (looped)
+  // does not fit, a small one after it still does.
   for (int i = 0; i < 16; ++i) module.instruments.push_back({.length = 65535});
-  module.instruments.push_back({.length = 65535});
+  module.instruments.push_back({.loopBegin = 100, .loopEnd = 60000, .flags = 1, .length = 65535});
   module.instruments.push_back(Sample(16, 0x77));
-  SoundMachine pc(module.Build());
+  std::vector<uint8_t> file = module.Build();
+  file[HeaderAt(file, module, 16) + 0x24] = 0x40;  // a card address of the file's choosing
+  SoundMachine pc(file);
   ASSERT_EQ(Load(pc), 0);
   EXPECT_EQ(BlockWord(pc, 15, 0x24), 15u * 65535);
-  EXPECT_EQ(BlockWord(pc, 16, 0x10), 0u);
+  ExpectNoSample(pc, 16);
   EXPECT_EQ(BlockWord(pc, 17, 0x24), 16u * 65535);
   EXPECT_EQ(pc.card().memory()[0xFFFFF], 0xF7);
+}
+
+// Only a sample instrument (type 1) has a sample; an empty slot (0) or an AdLib instrument
+// (2..7), whose header holds the FM registers where a sample's fields would be, gets none.
+TEST(ModuleLoader, InstrumentsOtherThanSamplesGetNoSample) {
+  for (uint8_t type : {0, 2, 3, 7}) {
+    SCOPED_TRACE(int(type));
+    S3mModule module;
+    module.Channels(1);
+    module.instruments = {
+        {.sample = std::vector<uint8_t>(300, 0x10), .loopBegin = 20, .loopEnd = 200, .flags = 1},
+        Sample(10, 0x55)};
+    std::vector<uint8_t> file = module.Build();
+    file[HeaderAt(file, module, 0)] = type;
+    file[HeaderAt(file, module, 0) + 0x24] = 0x33;
+    SoundMachine pc(file);
+    ASSERT_EQ(Load(pc), 0);
+    ExpectNoSample(pc, 0);
+    EXPECT_EQ(BlockWord(pc, 1, 0x24), 0u);  // nothing was written to the card before it
+    EXPECT_EQ(pc.card().memory()[0], 0x55 ^ 0x80);
+  }
 }
 
 TEST(ModuleLoader, PatternParapointerZeroIsAnEmptyPattern) {

@@ -24,6 +24,7 @@ using testing_support::Note;
 using testing_support::NoteAt;
 using testing_support::PlayTicks;
 using testing_support::S3mEntry;
+using testing_support::S3mModule;
 using testing_support::Series;
 using testing_support::TickSnapshot;
 using Ticks = std::vector<TickSnapshot>;
@@ -195,6 +196,42 @@ INSTANTIATE_TEST_SUITE_P(Tremor, Modulation,
                                EXPECT_EQ(t[17].channel.active, 1);
                              }}),
                          Name);
+
+// A vibrato by the whole depth near either end of the period range stops at that end instead of
+// wrapping round 16 bits (an octave jump down, or a step beyond what the card's frequency register
+// holds). HFF swings by (126 x 15) >> 4 = +118 at position 15 (tick 7) and by
+// (-122 x 15) >> 4 = -115 at position 45 (tick 9).
+struct PeriodEndCase {
+  const char* name;
+  uint8_t note;
+  uint32_t c2Speed;
+  size_t tick;
+  int period;
+  int cardFrequency;
+};
+
+class VibratoAtThePeriodEnds : public testing::TestWithParam<PeriodEndCase> {};
+
+TEST_P(VibratoAtThePeriodEnds, StopsThere) {
+  const PeriodEndCase& c = GetParam();
+  S3mModule module = EffectSong({NoteAt(0, c.note, 4), At(1, Cmd('H'), 0xFF)});
+  module.instruments.push_back({.sample = std::vector<uint8_t>(1000, 0x90),
+                                .loopEnd = 1000,
+                                .flags = 1,
+                                .c2Speed = c.c2Speed});
+  const Ticks t = PlayTicks(module, int(c.tick) + 1);
+  EXPECT_EQ(t[c.tick].channel.period, c.period);
+  EXPECT_EQ(t[c.tick].cardFrequency, c.cardFrequency);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vibrato, VibratoAtThePeriodEnds,
+    testing::Values(
+        // B-7 at 8363 Hz is period 113: 113 - 115 stops at 1, whose step the register cannot hold.
+        PeriodEndCase{"Lowest", Note(7, 11), 8363, 9, 1, 0xFFFF},
+        // C-0 at 3500 Hz is period 65451: 65451 + 118 stops at 65535 (step 324).
+        PeriodEndCase{"Highest", Note(0, 0), 3500, 7, 65535, 324 >> 6}),
+    [](const testing::TestParamInfo<PeriodEndCase>& info) { return info.param.name; });
 
 TEST(WaveRandom, FollowsTheSameSequenceOnEveryRun) {
   std::vector<int> choices;

@@ -55,7 +55,7 @@ std::ostream& operator<<(std::ostream& out, const Played& p) {
 
 // A row start as the player tick makes it.
 Played StepRow() {
-  PatternDelaySet = 0;
+  Sequencer.PatternDelaySet = 0;
   RowStep();
   SongPosition.row = uint16_t(SongPosition.row + 1);
   return {SongPosition.order, Channels[0].volume, Channels[1].volume - 1};
@@ -73,7 +73,7 @@ std::vector<Played> PlayRows(std::vector<uint8_t> orders, int count, const Reque
     PrepareSound();
     GusReset();
     ASSERT_EQ(LoadModule(), 0);
-    InitialSpeed = Speed;
+    Sequencer.InitialSpeed = Speed;
     for (int i = 0; i < count; ++i) {
       played.push_back(StepRow());
       const auto it = requests.find({played.back().order, played.back().row});
@@ -96,25 +96,25 @@ std::vector<Played> Join(std::initializer_list<std::vector<Played>> parts) {
 }
 
 void Break(uint16_t row) {
-  BreakPending = 1;
-  BreakRow = row;
+  Sequencer.BreakPending = 1;
+  Sequencer.BreakRow = row;
 }
 
 void Jump(uint16_t order) {
-  JumpPending = 1;
-  JumpOrder = order;
+  Sequencer.JumpPending = 1;
+  Sequencer.JumpOrder = order;
 }
 
 // What SB0 and SBy leave for the sequencer.
 void LoopStart() {
-  LoopStartRow = SongPosition.row - 1;
+  Sequencer.LoopStartRow = SongPosition.row - 1;
 }
 void LoopEnd(uint8_t y) {
-  if (LoopActive == 0) {
-    LoopActive = 1;
-    LoopCount = uint8_t(y + 1);
+  if (Sequencer.LoopActive == 0) {
+    Sequencer.LoopActive = 1;
+    Sequencer.LoopCount = uint8_t(y + 1);
   }
-  LoopPending = 1;
+  Sequencer.LoopPending = 1;
 }
 
 TEST(RowSequencer, FirstRowIsRowZeroOfTheFirstPattern) {
@@ -123,12 +123,12 @@ TEST(RowSequencer, FirstRowIsRowZeroOfTheFirstPattern) {
     PrepareSound();
     GusReset();
     ASSERT_EQ(LoadModule(), 0);
-    InitialSpeed = 6;
+    Sequencer.InitialSpeed = 6;
     Speed = 2;
     EXPECT_EQ(StepRow(), (Played{2, 0, 2}));
     EXPECT_EQ(SongPosition.row, 1);
     EXPECT_EQ(Speed, 6);  // every marker passed resets it
-    EXPECT_EQ(TickCounter, 6);
+    EXPECT_EQ(Sequencer.TickCounter, 6);
   });
 }
 
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The jump leaves LoopStartRow alone: row 2 of order 1 is where the repeat goes.
         RequestCase{"JumpAndLoopEndInOneRow",
                     {0, 1},
-                    {{{0, 4}, [] { LoopStartRow = 2; }},
+                    {{{0, 4}, [] { Sequencer.LoopStartRow = 2; }},
                      {{0, 5},
                       [] {
                         Jump(1);
@@ -223,8 +223,8 @@ TEST(RowSequencer, PatternLoopRepeatsItsRows) {
       if (played.back().row == 8) LoopStart();
       if (played.back().row == 15) LoopEnd(2);
     }
-    EXPECT_EQ(LoopStartRow, 17);
-    EXPECT_EQ(LoopActive, 0);
+    EXPECT_EQ(Sequencer.LoopStartRow, 17);
+    EXPECT_EQ(Sequencer.LoopActive, 0);
   });
   EXPECT_EQ(played, Join({Rows(0, 0, 0, 15), Rows(0, 0, 8, 15), Rows(0, 0, 8, 17)}));
 }
@@ -253,7 +253,7 @@ TEST(RowSequencer, MarkersAreSkippedWithTheSpeedReset) {
     PrepareSound();
     GusReset();
     ASSERT_EQ(LoadModule(), 0);
-    InitialSpeed = 6;
+    Sequencer.InitialSpeed = 6;
     for (int i = 0; i < 64 * 4; ++i) {
       Speed = 3;
       played.push_back(StepRow());
@@ -297,11 +297,11 @@ TEST(RowSequencer, OrderListWithoutPatternsPlaysNothing) {
       PrepareSound();
       GusReset();
       ASSERT_EQ(LoadModule(), 0);
-      InitialSpeed = 6;
+      Sequencer.InitialSpeed = 6;
       Channels[0].volume = 99;
       for (int i = 0; i < 100; ++i) StepRow();  // each returns
       EXPECT_EQ(Channels[0].volume, 99);
-      EXPECT_EQ(TickCounter, 6);
+      EXPECT_EQ(Sequencer.TickCounter, 6);
     });
   }
 }

@@ -85,7 +85,7 @@ TEST(PlayerTick, RestartWritesTheSampleAddressesAndStartsTheVoice) {
     pc.Run([&] {
       ASSERT_TRUE(LoadSongWithoutTimer());
       Channels[0] = ChannelState{};
-      TickCounter = 0;
+      Sequencer.TickCounter = 0;
       SongPosition.order = 0;
       SongPosition.row = 0;
       pc.test().TapPorts();
@@ -173,7 +173,7 @@ TEST(PlayerTick, RowsPlayEverySpeedTicksAndWaitForAPatternDelay) {
       PlayerTick();
       if (SongPosition.row != before) rowTicks.push_back(tick);
       rowsRead.push_back(uint16_t(SongPosition.row));
-      if (tick == 7) PatternDelayCount = 2;  // as a pattern delay of 2 in row 1 leaves it
+      if (tick == 7) Sequencer.PatternDelayCount = 2;  // as a pattern delay of 2 in row 1 leaves it
     }
   });
   EXPECT_EQ(rowTicks, (std::vector<int>{1, 7, 13 + 12, 31, 37}));

@@ -6,6 +6,8 @@
 #include "control/messages.h"
 #include "control/switches.h"
 #include "platform/hw.h"
+#include "scenes/main_scene.h"
+#include "sound/gus.h"
 #include "sound/menu.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
@@ -33,8 +35,8 @@ TEST_P(SwitchTest, ParsesTheTail) {
   SwitchResult result{};
   pc.Run([&] { result = ParseSwitches(); });
   EXPECT_EQ(result, c.result);
-  EXPECT_EQ(No3D, c.no3d);
-  EXPECT_EQ(NoStars, c.noStars);
+  EXPECT_EQ(MainScene.No3D, c.no3d);
+  EXPECT_EQ(MainScene.NoStars, c.noStars);
 }
 
 constexpr SwitchResult kRun = SwitchResult::kRun;
@@ -134,8 +136,8 @@ TEST(StartupTest, EmptyTailRunsTheShowWithTheKeyboardMaskedAndEscEndsItInTextMod
   };
   const int code = pc.Run([] { ZorvaMain(); });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(No3D, 0);
-  EXPECT_EQ(NoStars, 0);
+  EXPECT_EQ(MainScene.No3D, 0);
+  EXPECT_EQ(MainScene.NoStars, 0);
   EXPECT_EQ(maskDuringShow, host::InterruptControllers::kBiosMasterMask | 0x02);
   EXPECT_EQ(pc.host().modes, (std::vector<uint8_t>{0x13, 0x03}));
   // The keyboard line is unmasked again, the rest of the mask as the BIOS left it.
@@ -164,9 +166,9 @@ TEST_P(MenuTest, ChoosesByDigit) {
   TestMachine pc;
   for (const char* k = c.keys; *k; ++k) pc.host().keys.push_back(uint8_t(*k));
   pc.Run([] { SoundMenu(); });
-  EXPECT_EQ(SoundEnabled, c.enabled);
-  EXPECT_EQ(GusPort, c.port);
-  EXPECT_EQ(GusIrq, c.irq);
+  EXPECT_EQ(Driver.SoundEnabled, c.enabled);
+  EXPECT_EQ(Driver.GusPort, c.port);
+  EXPECT_EQ(Driver.GusIrq, c.irq);
   EXPECT_EQ(pc.host().console, std::string(kMenuStart) + c.printedAfterCardPrompt);
   EXPECT_TRUE(pc.host().keys.empty());
 }

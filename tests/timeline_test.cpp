@@ -10,7 +10,7 @@
 #include "control/entry.h"
 #include "control/song_wait.h"
 #include "platform/hw.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "support/show_fixture.h"
 
@@ -67,7 +67,7 @@ Record RunShowOn(ShowMachine& show, Body body,
 
 void RunWithSound() {
   hw::DosOpenRead("zorva.dat", &DataFile);
-  SoundEnabled = 1;
+  Driver.SoundEnabled = 1;
   RunShow();
 }
 
@@ -224,7 +224,7 @@ TEST(SongWaitTest, ASongThatNeverMovesFinishesOnFrameCounts) {
   ShowMachine show;
   const Record r = RunShowOn(show, RunWithSound);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(SongStalled, 1);
+  EXPECT_EQ(Timeline.SongStalled, 1);
   const host::Time setupEnd = r.uploads[0];
   const host::Time zoomStart = r.FirstMaskWriteAfter(setupEnd);
   // Two seconds of a still song (37 BIOS ticks), then the zoom.

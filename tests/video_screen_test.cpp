@@ -88,10 +88,10 @@ TEST(FlipPageTest, ShowsThePageDrawnAndSwapsDrawPage) {
     SetPlanarMode();
     FlipPage();
     startAfterFirst = vga.StartAddress();
-    drawAfterFirst = DrawPage;
+    drawAfterFirst = Video.DrawPage;
     FlipPage();
     startAfterSecond = vga.StartAddress();
-    drawAfterSecond = DrawPage;
+    drawAfterSecond = Video.DrawPage;
   });
   EXPECT_EQ(startAfterFirst, 0);
   EXPECT_EQ(drawAfterFirst.address, 32768);

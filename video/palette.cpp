@@ -9,8 +9,8 @@
 #define ZORVA_REP16(x) ZORVA_REP4(x), ZORVA_REP4(x), ZORVA_REP4(x), ZORVA_REP4(x)
 #define ZORVA_REP64(x) ZORVA_REP16(x), ZORVA_REP16(x), ZORVA_REP16(x), ZORVA_REP16(x)
 #define ZORVA_REP256(x) ZORVA_REP64(x), ZORVA_REP64(x), ZORVA_REP64(x), ZORVA_REP64(x)
-constinit uint8_t WorkPalette[kPaletteBytes] = {ZORVA_REP256(63), ZORVA_REP256(63),
-                                                ZORVA_REP256(63)};
+constinit uint8_t WorkPalette[kPaletteBytes] = {ZORVA_REP256(kWhite), ZORVA_REP256(kWhite),
+                                                ZORVA_REP256(kWhite)};
 #undef ZORVA_REP256
 #undef ZORVA_REP64
 #undef ZORVA_REP16

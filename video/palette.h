@@ -5,7 +5,8 @@
 
 inline constexpr uint16_t kPaletteBytes = 768;
 
-extern uint8_t WorkPalette[kPaletteBytes];    // starts all 63 (white)
+inline constexpr uint8_t kWhite = 63;         // every component at its brightest
+extern uint8_t WorkPalette[kPaletteBytes];    // starts all kWhite
 extern uint8_t TargetPalette[kPaletteBytes];  // starts all 0
 
 void UploadPalette(const uint8_t* palette);

@@ -3,8 +3,7 @@
 #include "control/frame_meter.h"
 #include "video/vga_regs.h"
 
-VideoPage DrawPage = kPage0;
-uint16_t LineOffsets[kScreenHeight];
+constinit VideoState Video;
 
 namespace {
 
@@ -59,7 +58,7 @@ void WaitRetrace() {
 }
 
 void FlipPage() {
-  const uint16_t address = DrawPage.address;
+  const uint16_t address = Video.DrawPage.address;
   MeterWaitBegins();
   WaitWhileRetrace();
   hw::DisableInterrupts();
@@ -68,12 +67,12 @@ void FlipPage() {
   hw::EnableInterrupts();
   WaitForRetrace();
   MeterWaitEnds();
-  DrawPage = DrawPage.address == kPage0.address ? kPage1 : kPage0;
+  Video.DrawPage = Video.DrawPage.address == kPage0.address ? kPage1 : kPage0;
 }
 
 void PlotPixel(uint16_t x, uint16_t y, uint8_t colour) {
   vga::SetMapMask(uint8_t(1 << (x & 3)));
-  hw::Write8(PageBase(DrawPage).At(uint16_t(LineOffsets[y] + (x >> 2))), colour);
+  hw::Write8(PageBase(Video.DrawPage).At(uint16_t(Video.LineOffsets[y] + (x >> 2))), colour);
 }
 
 void SetSplitScreen(uint16_t start, uint16_t line) {
@@ -86,5 +85,5 @@ void SetSplitScreen(uint16_t start, uint16_t line) {
 }
 
 void FillLineOffsets() {
-  for (uint16_t y = 0; y < kScreenHeight; ++y) LineOffsets[y] = uint16_t(y * kBytesPerLine);
+  for (uint16_t y = 0; y < kScreenHeight; ++y) Video.LineOffsets[y] = uint16_t(y * kBytesPerLine);
 }

@@ -18,10 +18,13 @@ struct VideoPage {
 inline constexpr VideoPage kPage0 = {0, 0};
 inline constexpr VideoPage kPage1 = {32768, 0x800};
 
-// The page being drawn; only FlipPage changes it.
-extern VideoPage DrawPage;
-// y * 80 for every row; filled by the main scene's set-up.
-extern uint16_t LineOffsets[kScreenHeight];
+struct VideoState {
+  // The page being drawn; only FlipPage changes it.
+  VideoPage DrawPage = kPage0;
+  // y * 80 for every row; filled by the main scene's set-up.
+  uint16_t LineOffsets[kScreenHeight] = {};
+};
+extern VideoState Video;
 
 // The base of a page as a far pointer (segment 0xA000 plus the page's segment offset).
 inline hw::FarPtr PageBase(VideoPage page) {

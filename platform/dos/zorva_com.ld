@@ -1,8 +1,9 @@
 /* ZORVA.COM: one flat image that DOS loads at offset 0x100 of the program segment prefix's
-   segment, with CS = DS = ES = SS. The startup code comes first, then code, constants and data;
+   segment, with CS = DS = ES = SS. ld writes an ELF file, whose loaded sections objcopy turns into
+   the image (platform/dos/CMakeLists.txt). The startup code comes first, then code, constants and data;
    BSS and the two stacks follow the image and are not stored in the file. Start-up shrinks the
    program's block to 2,600 paragraphs, so everything up to __program_end must lie below 41,600. */
-OUTPUT_FORMAT(binary)
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
@@ -60,7 +61,9 @@ SECTIONS
   }
   ASSERT(SIZEOF(.init_array) == 0, "a global has a dynamic initialiser or destructor: ZORVA.COM never runs them")
 
+  /* Unwind tables, notes, and the (empty) sections that an ELF link makes for dynamic
+     relocations and the global offset table. */
   /DISCARD/ : {
-    *(.eh_frame .eh_frame_hdr .comment .note .note.* .debug*)
+    *(.eh_frame .eh_frame_hdr .comment .note .note.* .debug* .got .got.plt .igot.plt .iplt .rel.*)
   }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/host/bios.h"
@@ -190,12 +191,18 @@ bool Dos::Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest, uint1
 
 std::optional<uint16_t> Dos::OpenRead(const std::string& name, uint16_t* error) {
   *error = kErrorFileNotFound;
+  const auto& dir = machine_.config().dosDirectory;
+  auto fail = [&](const std::filesystem::path& path, std::string reason) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    failedOpen_ = FailedOpen{name, ec ? path : absolute.lexically_normal(), std::move(reason)};
+    return std::nullopt;
+  };
   // Only bare file names in the current directory: no drive, no path.
   if (name.empty() || name.size() > 12 || name.find_first_of("/\\:") != std::string::npos ||
       name == "." || name == "..") {
-    return std::nullopt;
+    return fail(name, "not a DOS file name");
   }
-  const auto& dir = machine_.config().dosDirectory;
   std::string found;
   if (DIR* d = opendir(dir.c_str())) {  // DOS names are case-insensitive
     while (dirent* e = readdir(d)) {
@@ -205,17 +212,19 @@ std::optional<uint16_t> Dos::OpenRead(const std::string& name, uint16_t* error) 
       }
     }
     closedir(d);
+  } else {
+    return fail(dir / name, std::strerror(errno));
   }
-  if (found.empty()) return std::nullopt;
+  if (found.empty()) return fail(dir / name, std::strerror(ENOENT));
   // DOS files are regular files. A directory, a pipe or a device of that name is none: opening
   // a pipe would wait for a writer, reading a directory fails, a device may never end.
   const int fd = ::open((dir / found).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return fail(dir / found, std::strerror(errno));
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     *error = kErrorAccessDenied;
-    return std::nullopt;
+    return fail(dir / found, "not a regular file");
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   for (size_t i = 0; i < files_.size(); ++i) {
@@ -227,7 +236,7 @@ std::optional<uint16_t> Dos::OpenRead(const std::string& name, uint16_t* error) 
   if (files_.size() >= kMaxOpenFiles) {
     ::close(fd);
     *error = 4;  // too many open files
-    return std::nullopt;
+    return fail(dir / found, "too many open files");
   }
   files_.push_back(fd);
   return uint16_t(kFirstFileHandle + files_.size() - 1);

@@ -48,6 +48,13 @@ class Dos {
 
   // Files (functions 3Dh, 3Fh, 42h).
   std::optional<uint16_t> OpenRead(const std::string& name, uint16_t* error);
+  // The last open that failed, as the host saw it: the path it tried and the system's reason.
+  struct FailedOpen {
+    std::string name;  // as the program gave it
+    std::filesystem::path path;
+    std::string reason;
+  };
+  const std::optional<FailedOpen>& lastFailedOpen() const { return failedOpen_; }
   // Reads into emulated memory at a linear address; returns the bytes read.
   uint16_t Read(uint16_t handle, uint32_t linear, uint16_t count);
   // Reads into host memory (the program's own data on the native build).
@@ -78,6 +85,7 @@ class Dos {
   uint16_t psp_ = 0;
   uint32_t chainChanges_ = 0;
   std::vector<int> files_;  // host descriptors by DOS handle - 5; -1 when closed
+  std::optional<FailedOpen> failedOpen_;
 };
 
 }  // namespace host

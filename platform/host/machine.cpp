@@ -7,19 +7,6 @@
 #include "platform/host/bios.h"
 #include "platform/host/dos.h"
 
-// ASan must be told of every switch between the two stacks. gcc announces it with
-// __SANITIZE_ADDRESS__, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZORVA_ASAN_FIBERS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZORVA_ASAN_FIBERS 1
-#endif
-#endif
-#if ZORVA_ASAN_FIBERS
-#include <sanitizer/common_interface_defs.h>
-#endif
-
 namespace host {
 
 namespace {
@@ -28,15 +15,6 @@ thread_local Machine* current = nullptr;
 constexpr size_t kProgramStackSize = 4 << 20;
 constexpr uint16_t kProgramBlock = 2600;  // what the program shrinks itself to
 constexpr uint16_t kHandlerOffset = 0x0200;
-
-#if ZORVA_ASAN_FIBERS
-struct FiberSwitch {
-  void* fakeStack = nullptr;
-  const void* bottom = nullptr;
-  size_t size = 0;
-};
-FiberSwitch hostFiber;
-#endif
 
 }  // namespace
 
@@ -92,46 +70,43 @@ void Machine::AttachTimed(TimedDevice* device) {
 
 void Machine::Trampoline() {
   Machine& m = Current();
-#if ZORVA_ASAN_FIBERS
-  __sanitizer_finish_switch_fiber(nullptr, &hostFiber.bottom, &hostFiber.size);
-#endif
   m.entry_();
   // A .COM program that returns ends as if it had called INT 20h.
   m.Terminate(0);
 }
 
 int Machine::Run(std::function<void()> entry) {
+  Start(std::move(entry));
+  while (Resume()) {
+  }
+  return exitCode();
+}
+
+void Machine::Start(std::function<void()> entry) {
+  entry_ = std::move(entry);
+  program_ = std::make_unique<Coroutine>(kProgramStackSize, &Machine::Trampoline);
+  finished_ = false;
+}
+
+bool Machine::Resume() {
+  if (!program_ || finished_) return false;
   Machine* previous = current;
   current = this;
-  entry_ = std::move(entry);
-  programStack_.assign(kProgramStackSize, 0);
-  getcontext(&programContext_);
-  programContext_.uc_stack.ss_sp = programStack_.data();
-  programContext_.uc_stack.ss_size = programStack_.size();
-  programContext_.uc_link = nullptr;
-  makecontext(&programContext_, &Machine::Trampoline, 0);
   inProgram_ = true;
-#if ZORVA_ASAN_FIBERS
-  void* fake = nullptr;
-  __sanitizer_start_switch_fiber(&fake, programStack_.data(), programStack_.size());
-#endif
-  swapcontext(&hostContext_, &programContext_);
-#if ZORVA_ASAN_FIBERS
-  __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
-#endif
+  program_->Resume();
   inProgram_ = false;
-  dos_->CloseAll();
   current = previous;
-  return stopReason_ == StopReason::kExited ? exitCode_ : -1;
+  if (finished_) dos_->CloseAll();
+  return !finished_;
+}
+
+void Machine::Pause() {
+  if (inProgram_) program_->Pause();
 }
 
 void Machine::LeaveProgram() {
-#if ZORVA_ASAN_FIBERS
-  // This context is never resumed: its fake stack may go.
-  __sanitizer_start_switch_fiber(nullptr, hostFiber.bottom, hostFiber.size);
-#endif
-  setcontext(&hostContext_);
-  std::abort();  // setcontext does not return
+  finished_ = true;
+  program_->Leave();
 }
 
 void Machine::Terminate(int exitCode) {

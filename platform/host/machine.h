@@ -4,8 +4,6 @@
 // lets interrupts in.
 #pragma once
 
-#include <ucontext.h>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/coroutine.h"
 #include "platform/host/device.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/pic.h"
@@ -89,6 +88,15 @@ class Machine : public IrqSink {
   // Runs entry as the DOS program until it terminates or the machine stops; returns its exit code
   // (or -1 when the machine stopped first). An entry that returns ends the program with code 0.
   int Run(std::function<void()> entry);
+  // The same in steps, for a front end that must go back to its own event loop now and then:
+  // Start sets the program up; Resume runs it until a host callback calls Pause (true: it can be
+  // resumed) or until it ends (false, and exitCode() tells as Run would).
+  void Start(std::function<void()> entry);
+  bool Resume();
+  void Pause();
+  bool started() const { return program_ != nullptr; }
+  bool finished() const { return finished_; }
+  int exitCode() const { return stopReason_ == StopReason::kExited ? exitCode_ : -1; }
   StopReason stopReason() const { return stopReason_; }
   const std::string& stopMessage() const { return stopMessage_; }
   // The running machine (the one whose Run is on the stack).
@@ -184,14 +192,13 @@ class Machine : public IrqSink {
   int lastPort_ = -1;
   uint16_t lastValue_ = 0;
 
-  // The program's own context and stack.
-  ucontext_t hostContext_{};
-  ucontext_t programContext_{};
-  std::vector<uint8_t> programStack_;
+  // The program's own stack, as a coroutine of the host.
+  std::unique_ptr<Coroutine> program_;
   std::function<void()> entry_;
   std::function<void(const PortAccess&)> portTap_;
   std::function<void(uint32_t)> writeTap_;
   bool inProgram_ = false;
+  bool finished_ = false;
   int exitCode_ = -1;
   StopReason stopReason_ = StopReason::kRunning;
   std::string stopMessage_;

@@ -11,7 +11,6 @@
 #include "app/options.h"
 #include "control/entry.h"
 #include "fuzz_pc.h"
-#include "system_state.h"
 
 namespace {
 
@@ -20,11 +19,6 @@ void RunZorva() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> args(1);

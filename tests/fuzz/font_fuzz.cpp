@@ -8,7 +8,6 @@
 #include "scenes/font.h"
 #include "scenes/main_scene.h"
 #include "scenes/writer.h"
-#include "system_state.h"
 #include "video/screen.h"
 
 namespace {
@@ -30,22 +29,17 @@ void LoadAndDraw() {
   for (const GlyphEntry& glyph : GlyphTable) {
     for (const auto& place : kPlaces) DrawGlyph(glyph, place.x, place.y);
   }
-  WriterDelay = 0;
+  Writer.WriterDelay = 0;
   for (int f = 0; f < kTypingFrames; ++f) WriterFrame();
   // Whole pages at once: the hold, the slide and the next page's start.
   for (int f = 0; f < kWholePageFrames; ++f) {
-    TypedCount = 0xFFFF;
-    NextPageRequest = 1;
+    Writer.TypedCount = 0xFFFF;
+    MainScene.NextPageRequest = 1;
     WriterFrame();
   }
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BeginInput();

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "control/datafile.h"
+#include "control/system_reset.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/hw.h"
 #include "support/memory_guard.h"
-#include "system_state.h"
 
 namespace fuzz {
 
@@ -67,7 +67,7 @@ PcSetup WholeShow(bool sound, host::Time escAt) {
 }
 
 void BeginInput() {
-  RestoreSystemState();
+  ResetSystemState();
 }
 
 void WriteDataFile(const uint8_t* data, size_t size) {

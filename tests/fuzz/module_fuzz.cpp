@@ -7,11 +7,9 @@
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
 #include "sound/gus_timer.h"
-#include "sound/menu.h"
 #include "sound/module.h"
 #include "sound/player.h"
 #include "sound/sequencer.h"
-#include "system_state.h"
 
 namespace {
 
@@ -22,14 +20,14 @@ constexpr host::Time kBetweenTicks = 500 * host::kMicrosecond;
 // SoundStart without the interrupt: the ticks are called here, one after another.
 void LoadAndPlay() {
   fuzz::StartProgram();
-  SoundEnabled = 1;
-  GusPort = 0x240;
-  GusIrq = 5;
+  Driver.SoundEnabled = 1;
+  Driver.GusPort = 0x240;
+  Driver.GusIrq = 5;
   GusReset();
   if (LoadModule() != 0) return;
-  ActiveVoices = ChannelCount;
+  Driver.ActiveVoices = Module.ChannelCount;
   GusReset();
-  InitialSpeed = Speed;
+  Sequencer.InitialSpeed = Speed;
   GusSetTimer();
   GusSetPans();
   host::Machine& pc = host::Machine::Current();
@@ -41,11 +39,6 @@ void LoadAndPlay() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BeginInput();

@@ -11,7 +11,6 @@
 #include "control/dos_memory.h"
 #include "fuzz_pc.h"
 #include "platform/hw.h"
-#include "system_state.h"
 #include "video/pcx.h"
 #include "video/planar_blit.h"
 #include "video/screen.h"
@@ -42,19 +41,14 @@ void DecodeAndBlit() {
   if (!DecodePcx(buffer, length, end ? kFullPictureBytes : kBandPictureBytes, &picture)) return;
   SetPlanarMode();
   if (end) {
-    CopyToPlanar(picture, PageBase(DrawPage));
+    CopyToPlanar(picture, PageBase(Video.DrawPage));
   } else {
-    BlitBand(picture, 69 * 320, 55, 0, PageBase(DrawPage));
-    BlitBand(picture, 100 * 320, 50, 351 * 80 + 1, PageBase(DrawPage));
+    BlitBand(picture, 69 * 320, 55, 0, PageBase(Video.DrawPage));
+    BlitBand(picture, 100 * 320, 50, 351 * 80 + 1, PageBase(Video.DrawPage));
   }
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

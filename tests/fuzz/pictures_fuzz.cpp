@@ -7,7 +7,6 @@
 #include "fuzz_pc.h"
 #include "scenes/intro.h"
 #include "scenes/main_setup.h"
-#include "system_state.h"
 #include "video/palette.h"
 
 namespace {
@@ -21,8 +20,10 @@ void ShowThePictures() {
   SetupZoomScene();
   for (int i = 0; i < kFirstZoomSteps; ++i) ZoomStep();
   // The zoom's last steps, at the sizes (16-bit, wrapped as they grow) that the timeline reaches.
-  ZoomScaleX = uint16_t(ZoomScaleX + 8 * ZoomSpeedX * (kLastZoomStep - 1 - kFirstZoomSteps));
-  ZoomScaleY = uint16_t(ZoomScaleY + 8 * ZoomSpeedY * (kLastZoomStep - 1 - kFirstZoomSteps));
+  Intro.ZoomScaleX =
+      uint16_t(Intro.ZoomScaleX + 8 * Intro.ZoomSpeedX * (kLastZoomStep - 1 - kFirstZoomSteps));
+  Intro.ZoomScaleY =
+      uint16_t(Intro.ZoomScaleY + 8 * Intro.ZoomSpeedY * (kLastZoomStep - 1 - kFirstZoomSteps));
   ZoomStep();
   ZoomStep();
   ShowCurtain();
@@ -37,11 +38,6 @@ void ShowThePictures() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BeginInput();

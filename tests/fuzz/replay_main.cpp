@@ -6,7 +6,6 @@
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
@@ -20,7 +19,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<uint8_t> input{std::istreambuf_iterator<char>(in), {}};
-  LLVMFuzzerInitialize(&argc, &argv);
   LLVMFuzzerTestOneInput(input.data(), input.size());
   return 0;
 }

@@ -12,7 +12,6 @@
 
 #include "control/entry.h"
 #include "fuzz_pc.h"
-#include "system_state.h"
 
 namespace {
 
@@ -41,11 +40,6 @@ void RunZorva() {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SaveSystemState();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -1,6 +1,7 @@
-// Checks the fuzz build's reset of the system's globals: the whole show on the built data file
-// gives the same machine at its end when it runs first, and again after other shows in the same
-// process (with sound, with switches, on a damaged file) have changed every global they touch.
+// Checks the reset of the system's state between the inputs of one process: the whole show on the
+// built data file gives the same machine at its end when it runs first, and again after other
+// shows in the same process (with sound, with switches, on a damaged file) have changed every
+// global they touch.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,7 +9,6 @@
 
 #include "control/entry.h"
 #include "fuzz_pc.h"
-#include "system_state.h"
 
 namespace {
 
@@ -34,7 +34,6 @@ int main() {
   std::vector<uint8_t> damaged = file;
   for (size_t i = 193352; i < 193352 + 4000; i += 7) damaged[i] ^= 0x5A;  // the font
 
-  fuzz::SaveSystemState();
   const uint64_t first = Show(file, false, "");
   const uint64_t others[] = {Show(file, true, " -3D"), Show(damaged, false, " -S")};
   const uint64_t again = Show(file, false, "");
@@ -42,7 +41,7 @@ int main() {
               (unsigned long long)first, (unsigned long long)again, (unsigned long long)others[0],
               (unsigned long long)others[1]);
   if (first != again || others[0] == first || others[1] == first) {
-    std::printf("state_check: the globals were not put back\n");
+    std::printf("state_check: the system's state was not put back\n");
     return 1;
   }
   return 0;

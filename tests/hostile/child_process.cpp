@@ -5,9 +5,11 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -35,15 +37,40 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
   for (const std::string& e : names) environment.push_back(const_cast<char*>(e.c_str()));
   environment.push_back(nullptr);
 
+  int report[2] = {-1, -1};  // the session leader's word on its child's pid
+  if (options.ownGroup && pipe(report) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
+    // No core file of a program that a test ends with SIGQUIT.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     // Only what it is given: no descriptor of the test's leaks into the program.
     for (int fd = 3; fd < 1024; ++fd) {
-      if (fd != options.keepFd && fd != slave_ && fd != master_ && fd != writeEnd) close(fd);
+      if (fd != options.keepFd && fd != slave_ && fd != master_ && fd != writeEnd &&
+          fd != report[1]) {
+        close(fd);
+      }
     }
     if (options.terminal) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
+      if (options.ownGroup) {
+        const pid_t program = fork();
+        if (program != 0) {
+          setpgid(program, program);
+          if (write(report[1], &program, sizeof program) != sizeof program) _exit(126);
+          int status = 0;
+          while (program > 0 && waitpid(program, &status, 0) < 0 && errno == EINTR) {
+          }
+          _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);  // taking the terminal from the background
+        tcsetpgrp(slave_, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        close(report[0]);
+        close(report[1]);
+      }
       for (int fd = 0; fd < 3; ++fd) dup2(slave_, fd);
       close(master_);
       close(slave_);
@@ -60,11 +87,18 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
     _exit(127);
   }
   if (writeEnd >= 0) close(writeEnd);
+  program_ = pid_;
+  if (options.ownGroup) {
+    close(report[1]);
+    if (pid_ > 0 && read(report[0], &program_, sizeof program_) != sizeof program_) program_ = -1;
+    close(report[0]);
+  }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
 ChildProcess::~ChildProcess() {
   if (pid_ > 0 && !exited_) {
+    if (program_ > 0 && program_ != pid_) kill(program_, SIGKILL);
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -102,7 +136,7 @@ void ChildProcess::Type(std::string_view bytes) {
 }
 
 void ChildProcess::Signal(int sig) {
-  if (pid_ > 0 && !exited_) kill(pid_, sig);
+  if (program_ > 0 && !exited_) kill(program_, sig);
 }
 
 std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
@@ -125,6 +159,10 @@ termios ChildProcess::ModesNow() const {
   termios t{};
   if (slave_ >= 0) tcgetattr(slave_, &t);
   return t;
+}
+
+void ChildProcess::SetModes(const termios& modes) const {
+  if (slave_ >= 0) tcsetattr(slave_, TCSANOW, &modes);
 }
 
 bool SameKeyModes(const termios& a, const termios& b) {

@@ -22,6 +22,10 @@ class ChildProcess {
     std::vector<std::string> environment;  // NAME=VALUE added to the test's own
     std::string directory;                 // to run in; empty for the test's own
     int keepFd = -1;                       // a descriptor that the program inherits
+    // On the terminal: in a process group of its own, in the terminal's foreground, under a
+    // session leader that waits for it as a plain sh does: it neither stops with the program
+    // (Ctrl+Z stops only the program) nor touches the terminal's modes.
+    bool ownGroup = false;
   };
   // A pseudo-terminal, with environment added; plain pipes.
   static Options OnTerminal(std::vector<std::string> environment = {}) {
@@ -40,7 +44,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return program_; }
   // Everything the program has written so far (both streams).
   const std::string& output();
   // Waits until the output holds text; false after the time limit.
@@ -54,13 +58,16 @@ class ChildProcess {
   // The terminal's modes as the program found them, and as they are now.
   const termios& modesAtStart() const { return modesAtStart_; }
   termios ModesNow() const;
+  // Gives the terminal modes from outside, as a shell does when it takes the terminal back.
+  void SetModes(const termios& modes) const;
 
  private:
   void Drain(int timeoutMs);
 
   pid_t pid_ = -1;
-  int master_ = -1;  // the terminal's master side, or the read end of the pipe
-  int slave_ = -1;   // kept open to look at the terminal's modes afterwards
+  pid_t program_ = -1;  // the program itself: pid_, or the session leader's child
+  int master_ = -1;     // the terminal's master side, or the read end of the pipe
+  int slave_ = -1;      // kept open to look at the terminal's modes afterwards
   termios modesAtStart_{};
   std::string output_;
   bool exited_ = false;

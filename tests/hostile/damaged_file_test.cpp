@@ -6,6 +6,7 @@
 // system's globals start only once), as ctest gives it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -237,11 +238,12 @@ TEST_P(DamagedDataFile, TheShowEndsByItselfInsideItsMemory) {
 INSTANTIATE_TEST_SUITE_P(Show, DamagedDataFile, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return Name(info.param); });
 
-// A zorva.dat that is no file at all is not opened, as DOS opens files only: a pipe (which would
-// wait for a writer for ever), a directory, a device.
+// A zorva.dat that is missing or no file at all is not opened, as DOS opens files only: a pipe
+// (which would wait for a writer for ever), a directory, a device.
 struct NotAFile {
   const char* name;
   std::function<bool(const std::filesystem::path&)> make;
+  const char* reason = "not a regular file";
 };
 
 void PrintTo(const NotAFile& n, std::ostream* os) {
@@ -251,6 +253,9 @@ void PrintTo(const NotAFile& n, std::ostream* os) {
 class NotAFileTest : public ::testing::TestWithParam<NotAFile> {};
 
 TEST_P(NotAFileTest, IsNotFound) {
+  if (GetParam().name == std::string("Unreadable") && geteuid() == 0) {
+    GTEST_SKIP() << "root reads every file";
+  }
   testing_support::TempDir dir;
   ASSERT_TRUE(GetParam().make(dir.path() / "zorva.dat"));
   hostile::ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + dir.path().string(), "--headless",
@@ -259,11 +264,21 @@ TEST_P(NotAFileTest, IsNotFound) {
   const auto code = zorva.WaitForExit(std::chrono::seconds(20));
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_EQ(*code, 1);
-  // (A sanitizer build may say something of its own on standard error first.)
-  EXPECT_TRUE(zorva.output().ends_with("Data file not found...")) << zorva.output();
+  // The program's message, then the native program's word on where it looked and why that
+  // failed. (A sanitizer build may say something of its own on standard error first.)
+  const std::string said = "Data file not found...zorva: cannot open the data file " +
+                           (dir.path() / "zorva.dat").string() + ": " + GetParam().reason + "\n";
+  EXPECT_TRUE(zorva.output().ends_with(said)) << zorva.output();
 }
 
 const NotAFile kNotFiles[] = {
+    {"Missing", [](const auto&) { return true; }, "No such file or directory"},
+    {"Unreadable",
+     [](const auto& p) {
+       std::ofstream(p) << "x";
+       return chmod(p.c_str(), 0) == 0;
+     },
+     "Permission denied"},
     {"APipe", [](const auto& p) { return mkfifo(p.c_str(), 0600) == 0; }},
     {"ADirectory", [](const auto& p) { return std::filesystem::create_directory(p); }},
     {"ADevice",

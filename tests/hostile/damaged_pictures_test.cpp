@@ -121,7 +121,7 @@ TEST_F(DamagedPictureTest, AQuarterOfFourBillionPixelsIsSetUpAtOnce) {
   EXPECT_EQ(FramesOf([] {},
                      [&] {
                        SetupSplitScene();
-                       width = RawPicture{QuarterBuffer.At(4)}.Width();
+                       width = RawPicture{Intro.QuarterBuffer.At(4)}.Width();
                      }),
             1u);
   EXPECT_EQ(width, 0);
@@ -147,11 +147,11 @@ TEST(ShortDataFileTest, EndingBeforeTheZoomPictureGivesItLengthZero) {
     DirtyTheStack();
     SetupZoomScene();
     for (const auto& [segment, paragraphs] : pc.machine().dos().ProgramBlocks()) {
-      if (segment == ZoomBuffer.segment) zoomParagraphs = paragraphs;
+      if (segment == Intro.ZoomBuffer.segment) zoomParagraphs = paragraphs;
     }
   });
   EXPECT_EQ(zoomParagraphs, 1);  // (0 div 16) + 1
-  EXPECT_EQ(ZoomSpeedX, 0);
+  EXPECT_EQ(Intro.ZoomSpeedX, 0);
 }
 
 }  // namespace

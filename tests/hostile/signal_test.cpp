@@ -1,5 +1,6 @@
 // The native program stopped from outside: SIGINT, SIGTERM and SIGHUP during the sound menu and
-// during the show, Ctrl+C typed at the menu, and the window closed (at its own menu and during
+// during the show, every other signal that ends a process, Ctrl+C and Ctrl+Z typed at the menu,
+// a stop it cannot see, and the window closed (at its own menu and during
 // the show). Each ends the program within
 // moments, with the terminal's modes as the program found them (on a pseudo-terminal of its own)
 // and, in the window, the sound written out and its device closed through the ordinary way out.
@@ -54,12 +55,26 @@ ChildProcess InTheWindow(const hostile::VirtualDisplay& display, const std::stri
                                 "LSAN_OPTIONS=detect_leaks=0"}));
 }
 
+// At the terminal, with a display that nobody sees: SDL's offscreen one, taken when asked for.
+// The test is the program's parent (or its session leader's, in a group of its own): a plain
+// parent, which restores no modes of its own as an interactive shell would.
+ChildProcess AtTheTerminal(const std::vector<std::string>& options, bool ownGroup = false) {
+  std::vector<std::string> argv = {ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory()};
+  argv.insert(argv.end(), options.begin(), options.end());
+  auto how = ChildProcess::OnTerminal({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  how.ownGroup = ownGroup;
+  return ChildProcess(argv, how);
+}
+
+bool Raw(const termios& modes) {
+  return !(modes.c_lflag & ICANON) && !(modes.c_lflag & ECHO);
+}
+
 class StopSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(StopSignal, AtTheMenuEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
-  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--no-gus"},
-                     ChildProcess::OnTerminal());
+  ChildProcess zorva = AtTheTerminal({"--no-gus"});
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
   ASSERT_TRUE(WaitForRawMode(zorva));
   zorva.Signal(GetParam());
@@ -91,10 +106,74 @@ INSTANTIATE_TEST_SUITE_P(Native, StopSignal, ::testing::Values(SIGINT, SIGTERM, 
                                                                       : "Sighup");
                          });
 
+// Every other signal that ends the process ends it as it would have, with the terminal back.
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, DuringTheKeyReadEndsTheProgramWithTheTerminalRestored) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  ChildProcess zorva = AtTheTerminal({"--no-gus"});
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(WaitForRawMode(zorva));
+  zorva.Signal(GetParam());
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + GetParam()) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Native, EndingSignal,
+                         ::testing::Values(SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Ctrl+Z at the menu: stopped, the program leaves the terminal as it found it; continued (as fg
+// does), it reads its keys raw again and the menu goes on.
+TEST(TerminalStop, CtrlZGivesTheTerminalBackAndContinuingTakesItAgain) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  ChildProcess zorva = AtTheTerminal({"--no-gus"}, true);
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(WaitForRawMode(zorva));
+  zorva.Type("\x1a");  // the terminal turns it into SIGTSTP for its foreground group
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (Raw(zorva.ModesNow()) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(Raw(zorva.ModesNow())) << "went on by itself";
+  zorva.Signal(SIGCONT);
+  ASSERT_TRUE(WaitForRawMode(zorva));
+  zorva.Type("2");  // no sound: the show starts
+  std::this_thread::sleep_for(1s);
+  ASSERT_FALSE(zorva.WaitForExit(0ms).has_value()) << "ended early: " << zorva.output();
+  zorva.Signal(SIGTERM);
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + SIGTERM) << zorva.output();
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
+// Stopped where it cannot see it (SIGSTOP), while someone else gives the terminal other modes
+// (an interactive shell its own), the program takes its key read's modes again when continued.
+TEST(TerminalStop, ContinuedAfterAStopItCouldNotSeeTheKeyReadIsRawAgain) {
+  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
+  ChildProcess zorva = AtTheTerminal({"--no-gus"});
+  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
+  ASSERT_TRUE(WaitForRawMode(zorva));
+  zorva.Signal(SIGSTOP);
+  std::this_thread::sleep_for(100ms);
+  zorva.SetModes(zorva.modesAtStart());
+  zorva.Signal(SIGCONT);
+  ASSERT_TRUE(WaitForRawMode(zorva)) << "still in the modes it was given";
+  zorva.Signal(SIGINT);
+  const auto code = zorva.WaitForExit(kPromptly);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 128 + SIGINT);
+  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
+}
+
 TEST(StopKeys, CtrlCAtTheMenuEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
-  ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(), "--no-gus"},
-                     ChildProcess::OnTerminal());
+  ChildProcess zorva = AtTheTerminal({"--no-gus"});
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
   ASSERT_TRUE(WaitForRawMode(zorva));
   zorva.Type("\x03");  // the terminal turns it into SIGINT for the program
@@ -122,12 +201,12 @@ void ExpectCompleteWav(const std::filesystem::path& path) {
 TEST(StopSignalInTheWindow, EndsTheShowThroughTheOrdinaryWayOut) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
   testing_support::TempDir dir;
-  // The menu typed at the terminal, the show in SDL's windowless video driver, the sound on its
+  // The menu typed at the terminal, the show in SDL's offscreen window, the sound on its
   // file-writing audio driver, at the pace of the clock.
   ChildProcess zorva(
       {ZORVA_NATIVE_BINARY, "--dir=" + DataDirectory(),
        "--wav=" + (dir.path() / "show.wav").string()},
-      ChildProcess::OnTerminal({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk",
+      ChildProcess::OnTerminal({"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
                                 "SDL_DISKAUDIOFILE=" + (dir.path() / "device.raw").string()}));
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
   for (const char* key : {"1", "4", "3"}) {

@@ -1,5 +1,7 @@
-// What a player did with a song, tick by tick: which order and row each row start played, and
-// on which channels notes started with which note, instrument and volume.
+// What a player did with a song, tick by tick: which order and row each row start played, on
+// which channels notes started with which note, instrument and volume, and what each channel's
+// voice did on every tick (pitch, level, place in the sample); and, per row, how each channel
+// sounded on its own.
 #pragma once
 
 #include <array>
@@ -16,19 +18,36 @@ struct NoteStart {
   int volume = 0;  // 0..63
 };
 
+// A channel's voice at the start of a tick, once the tick's changes are made.
+struct VoiceTick {
+  bool sounding = false;  // playing, at a volume above 0
+  float frequency = 0;    // source samples a second
+  float volume = 0;       // as heard, on the channel volume scale 0..64
+  float position = -1;    // samples into the sample; -1 where the player does not tell
+};
+
+// How a channel sounds over one row when it plays alone.
+struct RowSound {
+  float level = -200;  // dB of full scale (RMS)
+  float pitch = 0;     // Hz of the waveform's crossings; 0 where too few to tell
+};
+
 struct Tick {
   bool rowStart = false;
   int order = 0;
   int row = 0;
   std::array<bool, kChannels> started{};
   std::array<NoteStart, kChannels> notes{};  // where started
+  std::array<VoiceTick, kChannels> voices{};
+  std::array<RowSound, kChannels> sound{};  // on row starts: the row that begins here
 };
 
 struct SongTrace {
   std::string player;
   int channels = 0;
   std::vector<Tick> ticks;
-  bool notes = true;  // false when the player tells nothing about notes
+  bool notes = true;      // false when the player tells nothing about note starts
+  bool positions = true;  // false when it tells no sample positions
 };
 
 std::string NoteName(int note);

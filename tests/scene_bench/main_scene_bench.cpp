@@ -26,7 +26,7 @@
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
 #include "scenes/writer_text.h"
-#include "sound/menu.h"
+#include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "video/screen.h"
 #include "video/vga_regs.h"
@@ -80,19 +80,19 @@ void SetUp() {
   ResetFaceOrder();
   InitStars();
   LoadFont();
-  SoundEnabled = 1;
+  Driver.SoundEnabled = 1;
 }
 
 void Check() {
   SetUp();
-  WriterDelay = 20;
+  Writer.WriterDelay = 20;
   for (uint16_t frame = 1; frame <= 300; ++frame) {
     // Levels as a song would raise them: each bar now and then, to its own height.
     for (uint16_t b = 0; b < 8; ++b) {
       if ((frame + 7 * b) % 37 == 0) BarLevels[b] = 20 + 5 * b;
     }
-    if (frame == 120) NextPageRequest = 1;  // a key: the first page slides early
-    BarsShiftX = frame < 100 ? -(100 - frame) * 65536 : 0;
+    if (frame == 120) MainScene.NextPageRequest = 1;  // a key: the first page slides early
+    MainScene.BarsShiftX = frame < 100 ? -(100 - frame) * 65536 : 0;
     MainSceneFrame();
     if (frame % 50 == 0) PrintHexLine("frame", VideoChecksum());
   }
@@ -100,9 +100,9 @@ void Check() {
 
 void Time() {
   SetUp();
-  No3D = TailHas("-3D");
-  NoStars = TailHas("-S");
-  WriterDelay = TailHas("-T") ? 60000 : 0;
+  MainScene.No3D = TailHas("-3D");
+  MainScene.NoStars = TailHas("-S");
+  Writer.WriterDelay = TailHas("-T") ? 60000 : 0;
   // The largest page, or with "typical" the first (130 bytes) and bars at half height.
   const bool typical = TailHas("typical");
   const int32_t level = typical ? 32 : 63;
@@ -110,9 +110,9 @@ void Time() {
   while (page < (typical ? 0 : 4)) {
     if (WriterText[pos++] == kEndOfPage) ++page;
   }
-  PageStart = pos;
-  TypedCount = 1000;
-  HoldCount = 60000;
+  Writer.PageStart = pos;
+  Writer.TypedCount = 1000;
+  Writer.HoldCount = 60000;
   const hw::FarPtr biosTicks(0x40, 0x6C);
   const bool paced = !TailHas("-F");
   const uint16_t start = hw::Read16(biosTicks);
@@ -124,12 +124,12 @@ void Time() {
     }
     // The frame's work without the wait for the display: what it costs, not what it shows.
     vga::SetMapMask(0x0F);
-    hw::Fill32(PageBase(DrawPage).At(kSceneWindowTop * kBytesPerLine), 0, 5800);
-    if (NoStars != 1) DrawStars();
-    if (No3D != 1) BarsFrame(SpinAngle, 0);
+    hw::Fill32(PageBase(Video.DrawPage).At(kSceneWindowTop * kBytesPerLine), 0, 5800);
+    if (MainScene.NoStars != 1) DrawStars();
+    if (MainScene.No3D != 1) BarsFrame(MainScene.SpinAngle, 0);
     WriterFrame();
-    if (++SpinAngle == 720) SpinAngle = 0;
-    if (NoStars != 1) MoveStars();
+    if (++MainScene.SpinAngle == 720) MainScene.SpinAngle = 0;
+    if (MainScene.NoStars != 1) MoveStars();
   }
   const uint16_t ticks = uint16_t(hw::Read16(biosTicks) - start);
   hw::BiosSetVideoMode(3);

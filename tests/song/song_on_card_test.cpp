@@ -27,7 +27,7 @@ using song_test::SongBytes;
 TEST(SongOnTheCard, LoadsIntoOurLoader) {
   testing_support::SoundMachine m(SongBytes());
   m.Run([] { ASSERT_TRUE(testing_support::LoadSongWithoutTimer()); });
-  EXPECT_EQ(ChannelCount, Song().EnabledChannels());
+  EXPECT_EQ(Module.ChannelCount, Song().EnabledChannels());
   // Every sample back to back from card address 0, in the card's signed form.
   uint32_t address = 0;
   for (const s3m::Instrument& ins : Song().instruments) {

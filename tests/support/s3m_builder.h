@@ -129,7 +129,10 @@ inline std::vector<uint8_t> S3mModule::Build() const {
   out[0x32] = initialTempo;
   out[0x33] = 0xB0;
   std::copy(channelSettings.begin(), channelSettings.end(), out.begin() + 0x40);
-  out.insert(out.end(), orders.begin(), orders.end());
+  // resize and copy, not insert: GCC 12 at -O3 reports a false overflow in insert's path
+  const size_t orderList = out.size();
+  out.resize(orderList + orders.size());
+  std::copy(orders.begin(), orders.end(), out.begin() + orderList);
   const size_t instrumentPointers = out.size();
   out.resize(out.size() + 2 * instruments.size() + 2 * patterns.size());
   const size_t patternPointers = instrumentPointers + 2 * instruments.size();

@@ -7,7 +7,6 @@
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
 #include "sound/gus_timer.h"
-#include "sound/menu.h"
 #include "sound/module.h"
 #include "sound/sequencer.h"
 
@@ -15,9 +14,9 @@ namespace testing_support {
 
 inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
   hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
-  SoundEnabled = 1;
-  GusPort = port;
-  GusIrq = irq;
+  Driver.SoundEnabled = 1;
+  Driver.GusPort = port;
+  Driver.GusIrq = irq;
   hw::DosOpenRead(datafile::kName, &DataFile);
 }
 
@@ -28,9 +27,9 @@ inline bool LoadSongWithoutTimer() {
   PrepareSound();
   GusReset();
   if (LoadModule() != 0) return false;
-  ActiveVoices = ChannelCount;
+  Driver.ActiveVoices = Module.ChannelCount;
   GusReset();
-  InitialSpeed = Speed;
+  Sequencer.InitialSpeed = Speed;
   GusSetTimer();
   GusSetPans();
   return true;

@@ -45,10 +45,17 @@ class TestHost : public host::MachineHost {
   const host::Clock* clock = nullptr;
 };
 
-// A fresh PC. Give the config before the first use of machine().
+// A fresh PC. Give the config before the first use of machine(). (The system's state is put back
+// to its start values before every test: support/fresh_system.cpp.)
 class TestMachine {
  public:
-  explicit TestMachine(host::MachineConfig config = {}) : config_(std::move(config)) {}
+  // Without a time limit of its own, a test's machine stops after this much virtual time: a
+  // program that never ends fails its test instead of holding up the run.
+  static constexpr host::Time kDefaultTimeLimit = 300 * host::kSecond;
+
+  explicit TestMachine(host::MachineConfig config = {}) : config_(std::move(config)) {
+    if (config_.timeLimit == host::kNever) config_.timeLimit = kDefaultTimeLimit;
+  }
 
   host::Machine& machine() {
     if (!machine_) {

@@ -14,7 +14,6 @@ constexpr uint8_t kStereo = 0x80;
 constexpr uint8_t kUltraClickGus = 16;     // what ST3 writes with the GUS driver loaded
 constexpr uint8_t kPanTablePresent = 252;  // 32 pan bytes follow the parapointers
 constexpr uint8_t kPanGiven = 0x20;
-constexpr size_t kHeaderBytes = 96;
 constexpr size_t kInstrumentHeaderBytes = 80;
 
 class Bytes {

@@ -12,7 +12,6 @@
 #include "platform/host/machine.h"
 #include "platform/hw.h"
 #include "sound/gus.h"
-#include "sound/menu.h"
 #include "sound/shared_state.h"
 
 namespace review {
@@ -48,9 +47,9 @@ CardRender RenderOnCard(const std::vector<uint8_t>& module, double seconds) {
     const host::Time end = static_cast<host::Time>(seconds * host::kSecond);
     machine.Run([&] {
       hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
-      SoundEnabled = 1;
-      GusPort = 0x240;
-      GusIrq = 5;
+      Driver.SoundEnabled = 1;
+      Driver.GusPort = 0x240;
+      Driver.GusIrq = 5;
       hw::DosOpenRead(datafile::kName, &DataFile);
       if (!SoundStart()) {
         out.error = "the song did not load";

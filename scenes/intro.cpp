@@ -1,0 +1,3 @@
+#include "scenes/intro.h"
+
+constinit IntroState Intro;
