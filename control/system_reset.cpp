@@ -10,6 +10,7 @@
 #include "scenes/polygon_filler.h"
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
+#include "scenes/writer_text.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/module.h"
@@ -55,6 +56,7 @@ void ResetSystemState() {
   Intro = IntroState{};
   MainScene = MainSceneState{};
   Writer = WriterState{};
+  WriterText = BuiltInWriterText;
   Reset(GlyphTable);
   BarVertices = StartBarVertices;
   Reset(FaceOrder);

@@ -10,4 +10,9 @@
 
 inline constexpr uint16_t kWriterTextBytes = 2331;
 
+// The program's own text, as the build made it.
+extern const uint8_t BuiltInWriterText[kWriterTextBytes];
+
+// The text the writer types: the program's own, or another that a front end gives the program
+// before it runs (the system's reset points it back at the program's own).
 extern const uint8_t* WriterText;
