@@ -20,12 +20,12 @@
 #include "app/show_host.h"
 #include "app/terminal.h"
 #include "app/window.h"
-#include "control/datafile.h"
 #include "control/entry.h"
 #include "platform/host/dos.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "scenes/writer_text.h"
+#include "services/data_file.h"
 #include "tools/builder/text_trailer.h"
 
 namespace {

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
 #include "sound/module.h"
@@ -72,7 +73,7 @@ Result RunOurs(const std::vector<char>& song, double seconds) {
   });
   const auto start = std::chrono::steady_clock::now();
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
     Driver.SoundEnabled = 1;
     Driver.GusPort = 0x240;
     Driver.GusIrq = 5;

@@ -1,20 +1,18 @@
 #include "control/entry.h"
 
-#include "control/datafile.h"
-#include "control/frame_meter.h"
 #include "control/keyboard_mask.h"
 #include "control/messages.h"
 #include "control/switches.h"
 #include "control/timeline.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/frame_meter.h"
 #include "sound/gus.h"
 #include "sound/menu.h"
 
 namespace {
 
-constexpr uint16_t kProgramParagraphs = 2600 + kMeterParagraphs;
-// 538,416 bytes free, plus the program's own 41,600, are the 580 KB of the message.
-constexpr uint16_t kNeededParagraphs = 33651;
+constexpr uint16_t kProgramParagraphs = program::kParagraphs + kMeterParagraphs;
 // Failures that the user must see end with 1, so that a batch file can tell them from a show.
 constexpr uint8_t kFailureExitCode = 1;
 
@@ -43,7 +41,7 @@ void ZorvaMain() {
   uint16_t segment = 0, largest = 0;
   if (hw::DosAllocate(0xFFFF, &segment, &largest)) {
     hw::DosFree(segment);
-  } else if (largest < kNeededParagraphs) {
+  } else if (largest < program::kNeededFreeParagraphs) {
     Fail(msg::kNotEnoughMemory);
   }
 

@@ -1,10 +1,9 @@
-#include "control/shutdown.h"
-
-#include "control/frame_meter.h"
 #include "control/keyboard_mask.h"
 #include "platform/hw.h"
 #include "scenes/main_scene.h"
 #include "scenes/main_setup.h"
+#include "services/frame_meter.h"
+#include "services/way_out.h"
 #include "sound/gus.h"
 #include "video/palette.h"
 

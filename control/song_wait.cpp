@@ -1,7 +1,7 @@
 #include "control/song_wait.h"
 
-#include "control/shutdown.h"
 #include "platform/hw.h"
+#include "services/way_out.h"
 #include "sound/shared_state.h"
 
 constinit TimelineState Timeline;

@@ -1,6 +1,5 @@
 #include "control/system_reset.h"
 
-#include "control/datafile.h"
 #include "control/song_wait.h"
 #include "scenes/bar_model.h"
 #include "scenes/bars.h"
@@ -11,6 +10,7 @@
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
 #include "scenes/writer_text.h"
+#include "services/data_file.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/module.h"
@@ -45,7 +45,6 @@ void ResetSystemState() {
   for (volatile int32_t& level : BarLevels) level = 0;
   GlobalVolume = kFullGlobalVolume;
   WaveSeed = WaveSeedState{};
-  CurrentCell = kEmptyCell;
 
   // Video.
   Video = VideoState{};

@@ -1,12 +1,13 @@
 #include "control/timeline.h"
 
-#include "control/frame_meter.h"
-#include "control/shutdown.h"
 #include "control/song_wait.h"
 #include "platform/hw.h"
 #include "scenes/intro.h"
 #include "scenes/main_scene.h"
 #include "scenes/main_setup.h"
+#include "scenes/writer.h"
+#include "services/frame_meter.h"
+#include "services/way_out.h"
 #include "sound/gus.h"
 #include "video/palette.h"
 #include "video/screen.h"
@@ -15,12 +16,7 @@ namespace {
 
 constexpr uint16_t kKeyboardData = 0x60;
 constexpr uint8_t kEscMake = 0x01;
-constexpr uint16_t kZoomFrames = 275;
-constexpr uint16_t kHoldFrames = 100;
-constexpr uint16_t kSlideSteps = 55;
-constexpr uint16_t kSlideInFrames = 768;
-constexpr int32_t kBarsStartShift = -192 * 65536;  // -192.0
-constexpr int32_t kBarsShiftStep = 65536 / 4;      // 0.25
+constexpr uint8_t kBreakBit = 0x80;
 
 void FrameWait(uint16_t frames) {
   for (; frames != 0; --frames) WaitRetrace();
@@ -35,17 +31,51 @@ void IntroKeyCheck() {
 // the writer for its next page (a held key's repeats do so on every frame).
 void MainKeyCheck() {
   const uint8_t code = hw::In8(kKeyboardData);
-  if (code == kEscMake || MeterShowDone()) ShutdownFadeOut();
-  if (!(code & 0x80)) MainScene.NextPageRequest = 1;
+  if (code == kEscMake || MeterShowDone(Writer.PageStart)) ShutdownFadeOut();
+  if (!(code & kBreakBit)) MainScene.NextPageRequest = 1;
 }
 
-// One step of the show that waits for the song with sound and for frames without it.
-void Wait(uint16_t order, uint16_t row, uint16_t framesWithoutSound) {
+// A wait for the song with sound, for frames without it (and once the song has stalled).
+void Wait(const SyncPoint& point) {
   if (Driver.SoundEnabled && !Timeline.SongStalled) {
-    SongWait(order, row);
+    SongWait(point.order, point.row);
     MeterResume();
   } else {
-    FrameWait(framesWithoutSound);
+    FrameWait(point.framesWithoutSound);
+  }
+}
+
+// The zoom, a frame a step, Esc leaving.
+void Zoom() {
+  for (uint16_t i = 0; i < zoom::kFrames; ++i) {
+    ZoomStep();
+    WaitRetrace();
+    IntroKeyCheck();
+  }
+}
+
+// The split picture slides together, a frame a step (each step waits for the retrace).
+void Slide() {
+  for (uint16_t i = 0; i < split::kSlideSteps; ++i) {
+    SplitSlideStep();
+    IntroKeyCheck();
+  }
+}
+
+// The white flash fades down into the pictures' colours.
+void Flash() {
+  SetWorkPalette(kWhite);
+  while (StepWorkDown() != 0) {
+  }
+}
+
+// The bars slide in from the left while the main scene runs.
+void BarsSlideIn() {
+  MainScene.BarsShiftX = kBarsStartShift;
+  for (uint16_t i = 0; i < kBarsSlideInFrames; ++i) {
+    MainSceneFrame();
+    MainScene.BarsShiftX += kBarsShiftStep;
+    MainKeyCheck();
   }
 }
 
@@ -54,50 +84,33 @@ void Wait(uint16_t order, uint16_t row, uint16_t framesWithoutSound) {
 void RunShow() {
   // Each scene tells the measuring build's frame meter where its frames begin.
   MeterSetUp();
-  SetupZoomScene();  // 1
-  if (Driver.SoundEnabled && !Timeline.SongStalled)
-    SongWait(0, 31);  // 2: without sound the zoom starts at once
+  SetupZoomScene();
+  Wait(show::kZoomStart);
   MeterEnter(MeterScene::kZoom);
-  for (uint16_t i = 0; i < kZoomFrames; ++i) {  // 3
-    ZoomStep();
-    WaitRetrace();
-    IntroKeyCheck();
-  }
-  FrameWait(kHoldFrames);  // 4
-
+  Zoom();
+  FrameWait(zoom::kHoldFrames);
   MeterEnter(MeterScene::kCurtain);
-  ShowCurtain();     // 5
-  Wait(1, 49, 200);  // 6
-  FadeToBlack();     // 7
+  ShowCurtain();
+  Wait(show::kZoomSceneEnd);
+  FadeToBlack();
 
   MeterSetUp();
-  SetupSplitScene();  // 8
+  SetupSplitScene();
   MeterEnter(MeterScene::kSplit);
-  for (uint16_t i = 0; i < kSlideSteps; ++i) {  // 9
-    SplitSlideStep();
-    IntroKeyCheck();
-  }
-  SetWorkPalette(63);  // 10: the white flash fades down into the pictures' colours
-  while (StepWorkDown() != 0) {
-  }
-  Wait(2, 31, 20);  // 11
-
+  Slide();
+  Flash();
+  Wait(show::kRevealStart);
   MeterEnter(MeterScene::kReveal);
-  ShowReveal();      // 12
-  Wait(2, 60, 120);  // 13
-  FadeToBlack();     // 14
+  ShowReveal();
+  Wait(show::kSplitSceneEnd);
+  FadeToBlack();
 
   MeterSetUp();
-  SetupMainScene();  // 15
+  SetupMainScene();
   MeterEnter(MeterScene::kMain);
-  FadeInFromBlack();                       // 16
-  MainScene.BarsShiftX = kBarsStartShift;  // 17: the bars slide in from the left
-  for (uint16_t i = 0; i < kSlideInFrames; ++i) {
-    MainSceneFrame();
-    MainScene.BarsShiftX += kBarsShiftStep;
-    MainKeyCheck();
-  }
-  for (;;) {  // 18
+  FadeInFromBlack();
+  BarsSlideIn();
+  for (;;) {
     MainSceneFrame();
     MainKeyCheck();
   }

@@ -51,7 +51,7 @@ consteval FixedTable<BarFace, kBarFaceCount> BuildFaces() {
 }  // namespace
 
 constinit const FixedTable<Vertex, kBarVertexCount> StartBarVertices = BuildVertices();
-constinit FixedTable<Vertex, kBarVertexCount> BarVertices = StartBarVertices;
+constinit FixedTable<Vertex, kBarVertexCount> BarVertices = BuildVertices();
 constinit const FixedTable<BarFace, kBarFaceCount> BarFaces = BuildFaces();
 FaceOrderEntry FaceOrder[kBarFaceCount];
 Vertex CameraVertices[kBarVertexCount];

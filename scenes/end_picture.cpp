@@ -1,8 +1,8 @@
 // The end picture: it fades in, stays, and fades out together with the music.
-#include "control/datafile.h"
-#include "control/dos_memory.h"
-#include "control/frame_meter.h"
 #include "scenes/main_setup.h"
+#include "services/data_file.h"
+#include "services/dos_memory.h"
+#include "services/frame_meter.h"
 #include "sound/shared_state.h"
 #include "video/palette.h"
 #include "video/pcx.h"

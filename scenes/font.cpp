@@ -1,15 +1,14 @@
 #include "scenes/font.h"
 
-#include "control/datafile.h"
+#include "services/data_file.h"
 #include "video/screen.h"
 #include "video/vga_regs.h"
 
-constinit GlyphEntry GlyphTable[kGlyphCount] = {};
+constinit GlyphEntry GlyphTable[text::kGlyphCount] = {};
 
 namespace {
 
 constexpr uint16_t kFontBufferParagraphs = 947;  // the 14,377 bytes read, rounded up
-constexpr uint16_t kFontLeadBytes = 5;           // not interpreted
 constexpr uint16_t kRecordHeaderBytes = 8;       // width, height, four plane counts
 constexpr uint16_t kGlyphHeaderBytes = 4;        // width, height
 constexpr uint16_t kEntryBytes = 3;              // skip, colour
@@ -105,8 +104,8 @@ void LoadFont() {
   SeekDataFile(datafile::kFont);
   const uint16_t got = hw::DosRead(DataFile, buffer, datafile::kFontBytes);
 
-  uint16_t offset = kFontLeadBytes;
-  for (uint16_t c = 0; c < kGlyphCount && offset < got; ++c) {
+  uint16_t offset = datafile::kFontLeadBytes;
+  for (uint16_t c = 0; c < text::kGlyphCount && offset < got; ++c) {
     const uint16_t used = ConvertGlyph(buffer, offset, uint16_t(got - offset), &GlyphTable[c]);
     if (used == 0) break;  // this record and every later one run past the bytes read
     offset = uint16_t(offset + used);
@@ -115,10 +114,10 @@ void LoadFont() {
 }
 
 uint16_t DrawGlyph(const GlyphEntry& glyph, int16_t x, uint16_t y) {
-  if (y >= kGlyphClipRow || glyph.glyph.segment == 0) return glyph.width;
+  if (y >= text::kClipRow || glyph.glyph.segment == 0) return glyph.width;
   const hw::FarPtr g = glyph.glyph;
   const uint16_t height = hw::Read16(g.At(2));
-  const uint16_t shown = kGlyphClipRow - y < height ? uint16_t(kGlyphClipRow - y) : height;
+  const uint16_t shown = text::kClipRow - y < height ? uint16_t(text::kClipRow - y) : height;
 
   // Glyph plane p is screen plane (x + p) mod 4, in byte (x + p) div 4 of each row: a plane bit
   // that rotates through both nibbles, and the byte one further after plane 3.

@@ -11,18 +11,14 @@
 #include <stdint.h>
 
 #include "platform/hw.h"
-
-inline constexpr uint8_t kFirstGlyphCode = 32;
-inline constexpr uint16_t kGlyphCount = 91;  // codes 32 to 122
-// The writer never draws at or below this row.
-inline constexpr uint16_t kGlyphClipRow = 345;
+#include "services/shared_constants.h"
 
 struct GlyphEntry {
   hw::FarPtr glyph;  // segment 0 when the glyph has no pixels to draw
   uint16_t width;    // advance width; the next letter starts width + 1 further right
 };
 
-extern GlyphEntry GlyphTable[kGlyphCount];
+extern GlyphEntry GlyphTable[text::kGlyphCount];
 
 // Reads the font block of the data file and fills GlyphTable.
 void LoadFont();

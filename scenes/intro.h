@@ -5,14 +5,20 @@
 #include <stdint.h>
 
 #include "platform/hw.h"
+#include "services/shared_constants.h"
+
+// The slide starts with the upper part showing memory rows 400 on (80 bytes a row) down to the
+// line compare at 400: nothing of the pictures yet.
+inline constexpr int16_t kSlideStartAddress = 32000;
+inline constexpr int16_t kSlideStartLine = 400;
 
 struct IntroState {
-  uint16_t ZoomScaleX = 128;  // size on screen in 1/128 pixel
-  uint16_t ZoomScaleY = 128;
+  uint16_t ZoomScaleX = zoom::kStartScale;  // size on screen in 1/128 pixel
+  uint16_t ZoomScaleY = zoom::kStartScale;
   uint16_t ZoomSpeedX = 0;
   uint16_t ZoomSpeedY = 0;
-  int16_t SplitStart = 32000;  // display start of the upper part, 80 bytes a row
-  int16_t SplitLine = 400;
+  int16_t SplitStart = kSlideStartAddress;  // display start of the upper part
+  int16_t SplitLine = kSlideStartLine;
   // The buffers the intro scenes take from DOS; the split scene gives the first two back, the
   // main scene's set-up the last two.
   hw::FarPtr CurtainBuffer = {};

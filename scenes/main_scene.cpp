@@ -15,13 +15,13 @@ namespace {
 
 constexpr uint8_t kAllPlanes = 0x0F;
 // Four pixels a byte, four bytes a store.
-constexpr uint16_t kClearDwords = kSceneWindowRows * kBytesPerLine / 4;
+constexpr uint16_t kClearDwords = mainscene::kWindowRows * kBytesPerLine / 4;
 
 }  // namespace
 
 void MainSceneFrame() {
   vga::SetMapMask(kAllPlanes);
-  hw::Fill32(PageBase(Video.DrawPage).At(kSceneWindowTop * kBytesPerLine), 0, kClearDwords);
+  hw::Fill32(PageBase(Video.DrawPage).At(mainscene::kWindowTop * kBytesPerLine), 0, kClearDwords);
 
   if (MainScene.NoStars != 1) DrawStars();
   // Without sound the levels never rise: the bars are left out and their levels untouched.

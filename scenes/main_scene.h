@@ -4,8 +4,14 @@
 
 #include <stdint.h>
 
-inline constexpr uint16_t kSceneWindowTop = 55;
-inline constexpr uint16_t kSceneWindowRows = 290;  // rows 55 to 344
+#include "services/shared_constants.h"
+
+// The bars slide in from the left over the scene's first frames: from -192.0 by 0.25 a frame
+// (16.16), drawn with the shift from before each step, to 0.
+inline constexpr uint16_t kBarsSlideInFrames = 768;
+inline constexpr int32_t kBarsStartShift = -192 * 65536;
+inline constexpr int32_t kBarsShiftStep = 65536 / 4;
+static_assert(kBarsStartShift + kBarsSlideInFrames * kBarsShiftStep == 0);
 
 struct MainSceneState {
   // Set by the command-line switches: 1 leaves the 3D bars out, 1 leaves the starfield out.

@@ -1,12 +1,12 @@
 #include "scenes/main_setup.h"
 
-#include "control/datafile.h"
-#include "control/dos_memory.h"
-#include "control/shutdown.h"
 #include "scenes/bar_model.h"
 #include "scenes/font.h"
 #include "scenes/intro.h"
 #include "scenes/starfield.h"
+#include "services/data_file.h"
+#include "services/dos_memory.h"
+#include "services/way_out.h"
 #include "video/palette.h"
 #include "video/pcx.h"
 #include "video/planar_blit.h"
@@ -16,15 +16,17 @@
 namespace {
 
 constexpr uint16_t kPcxInputParagraphs = 2048;  // 32 KB
-constexpr uint16_t kSeparatorColour = 128;
-constexpr uint16_t kTopSeparatorRow = 54;
-constexpr uint16_t kBottomSeparatorRow = 346;
-constexpr uint16_t kTopBandFirstByte = 69 * 320;  // source rows 69-123
-constexpr uint16_t kTopBandRows = 55;
-constexpr uint16_t kBottomBandFirstByte = 100 * 320;  // source rows 100-149
-constexpr uint16_t kBottomBandRows = 50;
-constexpr uint16_t kBottomBandAddress = 351 * 80 + 1;  // row 351, column 4
-constexpr uint16_t kDoubledEntries = 75;
+constexpr uint16_t kTopBandFirstByte = mainscene::kTopBandFirstRow * kScreenWidth;
+constexpr uint16_t kBottomBandFirstByte = mainscene::kBottomBandFirstRow * kScreenWidth;
+constexpr uint16_t kBottomBandAddress =
+    mainscene::kBottomBandRow * kBytesPerLine + mainscene::kBottomBandColumn / 4;
+
+// The ramps' values go into the calls as constants: the table itself takes no byte.
+template <int kRamp>
+void BuildRamp() {
+  constexpr const mainscene::Ramp& r = mainscene::kRamps[kRamp];
+  BuildGradient(r.first, r.from[0], r.from[1], r.from[2], r.last, r.to[0], r.to[1], r.to[2]);
+}
 
 // Reads and decodes one band; a picture that cannot be had ends the show through its fade-out.
 hw::FarPtr LoadBand(uint32_t offset, uint16_t bytes) {
@@ -62,12 +64,12 @@ void SetupMainScene() {
   SetPlanarMode();
   UploadPalette(WorkPalette);
   for (int page = 0; page < 2; ++page) {
-    FillRow(kTopSeparatorRow, kSeparatorColour);
-    FillRow(kBottomSeparatorRow, kSeparatorColour);
+    FillRow(mainscene::kTopSeparatorRow, mainscene::kSeparatorColour);
+    FillRow(mainscene::kBottomSeparatorRow, mainscene::kSeparatorColour);
     FlipPage();
   }
   for (int page = 0; page < 2; ++page) {
-    BlitBand(top, kTopBandFirstByte, kTopBandRows, 0, PageBase(Video.DrawPage));
+    BlitBand(top, kTopBandFirstByte, mainscene::kTopBandRows, 0, PageBase(Video.DrawPage));
     FlipPage();
   }
   FreeParagraphs(top);
@@ -75,16 +77,16 @@ void SetupMainScene() {
   // The bottom band's palette, brightened and given its ramps, is the main scene's.
   const hw::FarPtr bottom = LoadBand(datafile::kBottomBand, datafile::kBottomBandBytes);
   for (int page = 0; page < 2; ++page) {
-    BlitBand(bottom, kBottomBandFirstByte, kBottomBandRows, kBottomBandAddress,
+    BlitBand(bottom, kBottomBandFirstByte, mainscene::kBottomBandRows, kBottomBandAddress,
              PageBase(Video.DrawPage));
     FlipPage();
   }
-  for (uint16_t i = 0; i < kDoubledEntries * 3; ++i) {
+  for (uint16_t i = 0; i < mainscene::kDoubledEntries * 3; ++i) {
     const uint16_t doubled = uint16_t(TargetPalette[i] * 2);
     TargetPalette[i] = uint8_t(doubled > 63 ? 63 : doubled);
   }
-  BuildGradient(0, 0, 0, 15, 8, 15, 0, 63);       // the bars: dark blue to violet
-  BuildGradient(223, 0, 0, 0, 256, 48, 31, 63);   // the stars: black towards lilac
-  BuildGradient(151, 63, 63, 63, 155, 8, 0, 16);  // the letters: white to dark purple
+  BuildRamp<0>();
+  BuildRamp<1>();
+  BuildRamp<2>();
   FreeParagraphs(bottom);
 }

@@ -2,17 +2,12 @@
 
 #include "video/screen.h"
 
-Star Stars[kStarCount];
+Star Stars[stars::kCount];
 StarSeed RandomSeed = {0, 0};
 
 namespace {
 
-constexpr uint16_t kColumns = 319;  // a star stands in column 0..318
-constexpr uint16_t kFirstRow = 55;
-constexpr uint16_t kRows = 290;  // rows 55..344
 constexpr uint16_t kSpeeds = 40;
-constexpr uint8_t kDarkest = 224;
-constexpr uint8_t kBrightest = 255;
 constexpr uint8_t kBrightenPeriod = 2;
 constexpr int32_t kCentreColumn = 160;
 constexpr int32_t kCentreRow = 200;
@@ -46,31 +41,31 @@ uint16_t StarRandom(uint16_t range) {
 
 void RespawnStar(uint16_t i) {
   Star& s = Stars[i];
-  s.x = WithPixel(s.x, StarRandom(kColumns));
-  s.y = WithPixel(s.y, uint16_t(StarRandom(kRows) + kFirstRow));
+  s.x = WithPixel(s.x, StarRandom(stars::kColumns));
+  s.y = WithPixel(s.y, uint16_t(StarRandom(stars::kRows) + stars::kFirstRow));
   s.speed = uint8_t(StarRandom(kSpeeds));
-  s.colour = kDarkest;
+  s.colour = stars::kDarkest;
   s.timer = kBrightenPeriod;
 }
 
 void InitStars() {
-  for (uint16_t i = 0; i < kStarCount; ++i) RespawnStar(i);
+  for (uint16_t i = 0; i < stars::kCount; ++i) RespawnStar(i);
 }
 
 void MoveStars() {
-  for (uint16_t i = 0; i < kStarCount; ++i) {
+  for (uint16_t i = 0; i < stars::kCount; ++i) {
     Star& s = Stars[i];
     const int32_t factor = (s.speed + 16) * 32;
     s.x = FlyOut(s.x, kCentreColumn, factor);
     // Read unsigned, a negative column is far right as well.
-    if (uint16_t(Pixel(s.x)) >= kColumns) {
+    if (uint16_t(Pixel(s.x)) >= stars::kColumns) {
       RespawnStar(i);
     } else {
       s.y = FlyOut(s.y, kCentreRow, factor);
       const uint16_t row = uint16_t(Pixel(s.y));
-      if (row >= kFirstRow + kRows || row < kFirstRow) RespawnStar(i);
+      if (row >= stars::kFirstRow + stars::kRows || row < stars::kFirstRow) RespawnStar(i);
     }
-    if (--s.timer == 0 && s.colour != kBrightest) {
+    if (--s.timer == 0 && s.colour != stars::kBrightest) {
       ++s.colour;
       s.timer = kBrightenPeriod;
     }

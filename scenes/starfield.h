@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-inline constexpr uint16_t kStarCount = 100;
+#include "services/shared_constants.h"
 
 struct Star {
   int32_t x;  // 16.16: the upper half is the pixel column
@@ -14,7 +14,7 @@ struct Star {
   uint8_t timer;  // frames to the next brightening step
 };
 
-extern Star Stars[kStarCount];
+extern Star Stars[stars::kCount];
 // Never set from outside: the stars follow the same sequence on every run.
 struct StarSeed {
   uint16_t low;

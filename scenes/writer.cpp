@@ -8,8 +8,6 @@ constinit WriterState Writer;
 
 namespace {
 
-constexpr int16_t kCentreColumn = 160;
-
 bool EndsLine(uint8_t c) {
   return c == kEndOfLine || c == kEndOfPage || c == kEndOfText;
 }
@@ -18,7 +16,7 @@ bool EndsLine(uint8_t c) {
 void StartPage(uint16_t start) {
   Writer.PageStart = start;
   Writer.HoldCount = kPageHoldFrames;
-  Writer.PageTop = kPageTopRow;
+  Writer.PageTop = text::kPageTopRow;
   Writer.TypedCount = 1;
   Writer.PageScrolling = 0;
   MainScene.NextPageRequest = 0;
@@ -39,9 +37,9 @@ void AdvanceFinishedPage(uint16_t next) {
 int16_t LineStartX(const uint8_t* line) {
   uint16_t total = 0;
   for (; !EndsLine(*line); ++line) {
-    total = uint16_t(total + GlyphTable[*line - kFirstGlyphCode].width + 1);
+    total = uint16_t(total + GlyphTable[*line - text::kFirstGlyphCode].width + 1);
   }
-  return int16_t(kCentreColumn - total / 2);
+  return int16_t(text::kCentreColumn - total / 2);
 }
 
 // The page is typed again from its first byte every frame, up to TypedCount bytes; a line end
@@ -66,9 +64,9 @@ void WriterFrame() {
       return;
     }
     if (c == kEndOfLine) {
-      y = uint16_t(y + kLineHeight);
+      y = uint16_t(y + text::kLineHeight);
     } else {
-      const GlyphEntry& glyph = GlyphTable[c - kFirstGlyphCode];
+      const GlyphEntry& glyph = GlyphTable[c - text::kFirstGlyphCode];
       x = int16_t(x + DrawGlyph(glyph, x, y) + 1);
     }
     if (--n == 0) {

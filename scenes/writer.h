@@ -4,10 +4,11 @@
 
 #include <stdint.h>
 
-inline constexpr uint16_t kWriterStartDelay = 768;  // the bars' slide-in
+#include "scenes/main_scene.h"
+#include "services/shared_constants.h"
+
+inline constexpr uint16_t kWriterStartDelay = kBarsSlideInFrames;  // the writer waits for the bars
 inline constexpr uint16_t kPageHoldFrames = 400;
-inline constexpr uint16_t kPageTopRow = 100;
-inline constexpr uint16_t kLineHeight = 22;
 inline constexpr uint16_t kPageSlideStep = 3;
 inline constexpr uint16_t kPageLeaveRow = 350;  // a page below this has left the window
 
@@ -20,7 +21,7 @@ struct WriterState {
   uint16_t WriterDelay = kWriterStartDelay;  // frames to wait before the first letter
   uint16_t TypedCount = 1;                   // text bytes of the current page to show this frame
   uint16_t PageStart = 0;                    // index in WriterText of the current page's first byte
-  uint16_t PageTop = kPageTopRow;            // screen row of the top of the page's first line
+  uint16_t PageTop = text::kPageTopRow;      // screen row of the top of the page's first line
   uint16_t HoldCount = kPageHoldFrames;      // frames left to show the finished page at rest
   uint8_t PageScrolling = 0;                 // 1 once the finished page has started to slide
 };

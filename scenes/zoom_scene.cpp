@@ -1,8 +1,8 @@
-// The zoom scene: the logo grows from one pixel around (160, 120), keeping its proportions; then
+// The zoom scene: the logo grows from one pixel around its centre, keeping its proportions; then
 // the banner unrolls beneath it.
-#include "control/datafile.h"
-#include "control/dos_memory.h"
 #include "scenes/intro.h"
+#include "services/data_file.h"
+#include "services/dos_memory.h"
 #include "video/palette.h"
 #include "video/planar_blit.h"
 #include "video/screen.h"
@@ -10,13 +10,9 @@
 namespace {
 
 constexpr uint16_t kCurtainParagraphs = 729;
-constexpr uint16_t kZoomCentreX = 160;
-constexpr uint16_t kZoomCentreY = 120;
-constexpr uint16_t kCurtainRow = 250;
 
-// The zoom and curtain buffers keep one unused byte before the picture's header.
 RawPicture PaddedPicture(hw::FarPtr buffer) {
-  return RawPicture{buffer.At(1)};
+  return RawPicture{buffer.At(datafile::kPaddedPictureAt)};
 }
 
 }  // namespace
@@ -39,32 +35,30 @@ void SetupZoomScene() {
   Intro.ZoomBuffer = AllocateOrLeave(paragraphs);
   // S + 1 - 768 bytes of picture. A length too short for its own palette reads no picture, and
   // nothing is ever read past the end of the buffer.
-  const int32_t wanted = int32_t(length) + 1 - int32_t(datafile::kPaletteBytes);
+  const int32_t wanted = int32_t(length) + 1 - int32_t(kPaletteBytes);
   const uint32_t room = uint32_t(paragraphs) * 16;
   const uint16_t pictureBytes =
       uint16_t(wanted < 0 ? 0 : (uint32_t(wanted) > room ? room : uint32_t(wanted)));
   hw::DosRead(DataFile, Intro.ZoomBuffer, pictureBytes);
-  hw::DosReadNear(DataFile, TargetPalette, datafile::kPaletteBytes);
+  hw::DosReadNear(DataFile, TargetPalette, kPaletteBytes);
   UploadPalette(TargetPalette);
 
   const RawPicture zoom = PaddedPicture(Intro.ZoomBuffer);
   const uint16_t w = zoom.Width();
   const uint16_t h = zoom.Height();
-  // The width's step follows the picture's aspect; a picture of no height does not grow.
-  Intro.ZoomSpeedX = h == 0 ? 0 : uint16_t(uint16_t(uint16_t(w * 128) / h) / 16);
-  Intro.ZoomSpeedY = 8;
+  Intro.ZoomSpeedX = zoom::SpeedX(w, h);
+  Intro.ZoomSpeedY = zoom::kSpeedY;
 }
 
 void ZoomStep() {
-  const uint16_t y = uint16_t(kZoomCentreY - (Intro.ZoomScaleY >> 8));
-  const uint16_t x = uint16_t(kZoomCentreX - (Intro.ZoomScaleX >> 8));
-  const uint16_t w = (Intro.ZoomScaleX >> 7) ? uint16_t(Intro.ZoomScaleX >> 7) : 1;
-  const uint16_t h = (Intro.ZoomScaleY >> 7) ? uint16_t(Intro.ZoomScaleY >> 7) : 1;
-  ZoomBlit(x, y, PaddedPicture(Intro.ZoomBuffer), w, h, PageBase(kPage0));
-  Intro.ZoomScaleX = uint16_t(Intro.ZoomScaleX + 8 * Intro.ZoomSpeedX);
-  Intro.ZoomScaleY = uint16_t(Intro.ZoomScaleY + 8 * Intro.ZoomSpeedY);
+  const uint16_t x = zoom::Edge(zoom::kCentreX, Intro.ZoomScaleX);
+  const uint16_t y = zoom::Edge(zoom::kCentreY, Intro.ZoomScaleY);
+  ZoomBlit(x, y, PaddedPicture(Intro.ZoomBuffer), zoom::Size(Intro.ZoomScaleX),
+           zoom::Size(Intro.ZoomScaleY), PageBase(kPage0));
+  Intro.ZoomScaleX = zoom::Grown(Intro.ZoomScaleX, Intro.ZoomSpeedX);
+  Intro.ZoomScaleY = zoom::Grown(Intro.ZoomScaleY, Intro.ZoomSpeedY);
 }
 
 void ShowCurtain() {
-  CurtainBlit(0, kCurtainRow, PaddedPicture(Intro.CurtainBuffer), PageBase(kPage0));
+  CurtainBlit(0, curtain::kRow, PaddedPicture(Intro.CurtainBuffer), PageBase(kPage0));
 }

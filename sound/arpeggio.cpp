@@ -20,12 +20,12 @@ uint32_t StepOf(ChannelState& channel, uint8_t note) {
 
 }  // namespace
 
-void ArpeggioSetup(ChannelState& channel, uint8_t p) {
+void ArpeggioSetup(ChannelState& channel, uint8_t p, PatternCell&) {
   if (p != 0) channel.info = p;
 }
 
-void ArpeggioNotes(ChannelState& channel) {
-  if (CurrentCell.info == 0) {
+void ArpeggioNotes(ChannelState& channel, const PatternCell& cell) {
+  if (cell.info == 0) {
     if (channel.continuing == 1) return;  // runs on unchanged
     channel.arpeggioIndex = 0;
   }

@@ -5,7 +5,6 @@
 #include "sound/shared_state.h"
 
 constinit ChannelState Channels[kChannelRecords];
-constinit PatternCell CurrentCell = kEmptyCell;
 
 namespace {
 
@@ -77,8 +76,8 @@ void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
   }
 }
 
-void StartNote(ChannelState& channel) {
-  if (CurrentCell.instrument == 255) return;
+void StartNote(ChannelState& channel, const PatternCell& cell) {
+  if (cell.instrument == 255) return;
   channel.period = NotePeriod(channel.note, channel.instrumentBlock, channel);
   channel.step = PeriodToStep(channel.period);
   if (channel.portaActive == 1) return;
@@ -95,7 +94,7 @@ void TakeNoteInstrumentVolume(uint16_t c, ChannelState& channel, const PatternCe
     channel.active = 0;
   } else if (CellHasNote(cell)) {
     channel.note = cell.note;
-    StartNote(channel);
+    StartNote(channel, cell);
   }
   if (cell.volume != kNoVolume) channel.volume = ScaledVolume(cell.volume);
 }
@@ -103,8 +102,7 @@ void TakeNoteInstrumentVolume(uint16_t c, ChannelState& channel, const PatternCe
 }  // namespace
 
 void PlayDelayedCell(ChannelState& channel) {
-  CurrentCell = channel.delayedCell;
-  TakeNoteInstrumentVolume(uint16_t(&channel - Channels), channel, CurrentCell);
+  TakeNoteInstrumentVolume(uint16_t(&channel - Channels), channel, channel.delayedCell);
 }
 
 void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
@@ -118,7 +116,6 @@ void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   channel.continuing = 0;
   channel.portaActive = 0;
   channel.noteDelayed = 0;
-  CurrentCell = cell;
 
   if (IsVibrato(newCommand)) {
     if (!CellHasNote(cell) && IsVibrato(oldCommand)) channel.continuing = 1;
@@ -135,9 +132,9 @@ void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell) {
   }
 
   channel.command = newCommand;
-  SetupHandlers[newCommand](channel, cell.info);
+  SetupHandlers[newCommand](channel, cell.info, cell);
   // A note delay may have taken the note, instrument and volume for later.
-  TakeNoteInstrumentVolume(c, channel, CurrentCell);
+  TakeNoteInstrumentVolume(c, channel, cell);
 
-  RowHandlers[channel.command](channel);
+  RowHandlers[channel.command](channel, cell);
 }

@@ -55,9 +55,6 @@ struct ChannelState {
 inline constexpr int kChannelRecords = 32;
 extern ChannelState Channels[kChannelRecords];
 
-// The cell being processed, readable by the effect handlers while ProcessCell runs.
-extern PatternCell CurrentCell;
-
 inline bool CellHasNote(const PatternCell& cell) {
   return cell.note < kNoteOff;
 }
@@ -65,6 +62,6 @@ inline bool CellHasNote(const PatternCell& cell) {
 // Applies a row's cell to channel c.
 void ProcessCell(uint16_t c, ChannelState& channel, PatternCell cell);
 void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t instrument);
-void StartNote(ChannelState& channel);
+void StartNote(ChannelState& channel, const PatternCell& cell);
 // The note, instrument and volume that a note delay held back, on their tick.
 void PlayDelayedCell(ChannelState& channel);

@@ -1,5 +1,6 @@
-// The effect commands' handlers, by family; the tables of effects.cpp point at them. Setup
-// handlers take the cell's info byte; row and tick handlers read the parameter from info.
+// The effect commands' handlers, by family; the table of effects.cpp points at them. Setup
+// handlers take the cell's info byte and the cell; row handlers the cell and the parameter from
+// info; tick handlers the parameter from info.
 #pragma once
 
 #include <stdint.h>
@@ -28,43 +29,43 @@ inline uint8_t LimitVolume(int32_t volume) {
 }
 
 // Setup that applies the memory rule and nothing else (D, E, F, O).
-void RememberSetup(ChannelState& channel, uint8_t p);
+void RememberSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
 
 // Volume slides (D, and the volume part of K and L).
-void FineVolumeSlide(ChannelState& channel);
+void FineVolumeSlide(ChannelState& channel, const PatternCell& cell);
 void VolumeSlide(ChannelState& channel);
 
 // Pitch slides (E lowers the pitch, F raises it).
-void FineSlideDown(ChannelState& channel);
-void FineSlideUp(ChannelState& channel);
+void FineSlideDown(ChannelState& channel, const PatternCell& cell);
+void FineSlideUp(ChannelState& channel, const PatternCell& cell);
 void SlideDown(ChannelState& channel);
 void SlideUp(ChannelState& channel);
 
 // Tone portamento (G, and L with its volume slide).
-void PortamentoSetup(ChannelState& channel, uint8_t p);
-void PortamentoVolumeSetup(ChannelState& channel, uint8_t p);
-void PortamentoTarget(ChannelState& channel);
-void PortamentoTargetVolume(ChannelState& channel);
+void PortamentoSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
+void PortamentoVolumeSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
+void PortamentoTarget(ChannelState& channel, const PatternCell& cell);
+void PortamentoTargetVolume(ChannelState& channel, const PatternCell& cell);
 void SlideToTarget(ChannelState& channel);
 void VolumeSlideToTarget(ChannelState& channel);
 
 // Song steering and plain settings (A, B, C, O, T, V).
-void SetSpeed(ChannelState& channel, uint8_t p);
-void PositionJump(ChannelState& channel, uint8_t p);
-void PatternBreak(ChannelState& channel, uint8_t p);
-void SampleOffset(ChannelState& channel);
-void SetTempo(ChannelState& channel, uint8_t p);
-void SetSongVolume(ChannelState& channel, uint8_t p);
+void SetSpeed(ChannelState& channel, uint8_t p, PatternCell& cell);
+void PositionJump(ChannelState& channel, uint8_t p, PatternCell& cell);
+void PatternBreak(ChannelState& channel, uint8_t p, PatternCell& cell);
+void SampleOffset(ChannelState& channel, const PatternCell& cell);
+void SetTempo(ChannelState& channel, uint8_t p, PatternCell& cell);
+void SetSongVolume(ChannelState& channel, uint8_t p, PatternCell& cell);
 
 // S and its sub-commands.
-void SpecialSetup(ChannelState& channel, uint8_t p);
+void SpecialSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
 void SpecialTick(ChannelState& channel);
 
 // Vibrato (H, U, and K with its volume slide).
-void VibratoSetup(ChannelState& channel, uint8_t p);
-void VibratoVolumeSetup(ChannelState& channel, uint8_t p);
-void VibratoCentre(ChannelState& channel);
-void VibratoCentreVolume(ChannelState& channel);
+void VibratoSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
+void VibratoVolumeSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
+void VibratoCentre(ChannelState& channel, const PatternCell& cell);
+void VibratoCentreVolume(ChannelState& channel, const PatternCell& cell);
 void Vibrato(ChannelState& channel);
 void FineVibrato(ChannelState& channel);
 void VibratoVolume(ChannelState& channel);
@@ -72,13 +73,13 @@ void VibratoVolume(ChannelState& channel);
 uint8_t Waveform(uint8_t number);
 
 // Tremolo (R), tremor (I), arpeggio (J), retrigger (Q).
-void TremoloSetup(ChannelState& channel, uint8_t p);
-void TremoloBase(ChannelState& channel);
+void TremoloSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
+void TremoloBase(ChannelState& channel, const PatternCell& cell);
 void Tremolo(ChannelState& channel);
-void TremorSetup(ChannelState& channel, uint8_t p);
+void TremorSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
 void Tremor(ChannelState& channel);
-void ArpeggioSetup(ChannelState& channel, uint8_t p);
-void ArpeggioNotes(ChannelState& channel);
+void ArpeggioSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
+void ArpeggioNotes(ChannelState& channel, const PatternCell& cell);
 void ArpeggioStep(ChannelState& channel);
-void RetriggerSetup(ChannelState& channel, uint8_t p);
+void RetriggerSetup(ChannelState& channel, uint8_t p, PatternCell& cell);
 void Retrigger(ChannelState& channel);

@@ -1,9 +1,9 @@
 // The module loader: the song from the start of DataFile into the card's memory and the pattern
 // buffers. Only what the player uses is read; a damaged file loads into something playable
 // without any read or write outside the buffers.
-#include "control/datafile.h"
-#include "control/dos_memory.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/dos_memory.h"
 #include "sound/gus_io.h"
 #include "sound/module.h"
 

@@ -33,12 +33,12 @@ bool IsFine(uint8_t p) {
 
 }  // namespace
 
-void FineSlideDown(ChannelState& channel) {
+void FineSlideDown(ChannelState& channel, const PatternCell&) {
   const int32_t amount = FineAmount(channel.info);
   if (amount >= 0) Down(channel, amount);
 }
 
-void FineSlideUp(ChannelState& channel) {
+void FineSlideUp(ChannelState& channel, const PatternCell&) {
   const int32_t amount = FineAmount(channel.info);
   if (amount >= 0) Up(channel, amount);
 }

@@ -4,7 +4,7 @@
 #include "sound/effect_handlers.h"
 #include "sound/pitch.h"
 
-void PortamentoSetup(ChannelState& channel, uint8_t p) {
+void PortamentoSetup(ChannelState& channel, uint8_t p, PatternCell& cell) {
   if (p != 0) {
     channel.info = p;
     channel.portaSpeed = p;
@@ -14,36 +14,36 @@ void PortamentoSetup(ChannelState& channel, uint8_t p) {
     channel.portaActive = 0;
     return;
   }
-  if (!CellHasNote(CurrentCell)) return;
+  if (!CellHasNote(cell)) return;
   channel.portaActive = 1;
   channel.basePeriod = channel.period;
   channel.baseStep = channel.step;
 }
 
-void PortamentoVolumeSetup(ChannelState& channel, uint8_t p) {
+void PortamentoVolumeSetup(ChannelState& channel, uint8_t p, PatternCell& cell) {
   channel.portaActive = 1;
   if (channel.active == 0) {
     channel.command = 0;
     channel.portaActive = 0;
     return;
   }
-  if (CellHasNote(CurrentCell)) {
+  if (CellHasNote(cell)) {
     channel.basePeriod = channel.period;
     channel.baseStep = channel.step;
   }
   Remember(channel, p);  // L's parameter is the volume slide's
 }
 
-void PortamentoTarget(ChannelState& channel) {
-  if (!CellHasNote(CurrentCell) || channel.basePeriod == 0) return;
+void PortamentoTarget(ChannelState& channel, const PatternCell& cell) {
+  if (!CellHasNote(cell) || channel.basePeriod == 0) return;
   channel.portaTarget = channel.period;
   channel.period = channel.basePeriod;
   channel.step = channel.baseStep;
 }
 
-void PortamentoTargetVolume(ChannelState& channel) {
-  PortamentoTarget(channel);
-  FineVolumeSlide(channel);
+void PortamentoTargetVolume(ChannelState& channel, const PatternCell& cell) {
+  PortamentoTarget(channel, cell);
+  FineVolumeSlide(channel, cell);
 }
 
 void SlideToTarget(ChannelState& channel) {

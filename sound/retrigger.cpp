@@ -25,7 +25,7 @@ uint8_t ChangedVolume(uint8_t volume, uint8_t x) {
 
 }  // namespace
 
-void RetriggerSetup(ChannelState& channel, uint8_t p) {
+void RetriggerSetup(ChannelState& channel, uint8_t p, PatternCell&) {
   if (p == 0) return;  // counting goes on with info
   channel.info = p;
   if (LowDigit(p) == 0) {

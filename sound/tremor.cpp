@@ -2,7 +2,7 @@
 // phase mutes the voice, which plays on as trackers let it, and ends after its time.
 #include "sound/effect_handlers.h"
 
-void TremorSetup(ChannelState& channel, uint8_t p) {
+void TremorSetup(ChannelState& channel, uint8_t p, PatternCell&) {
   p = Remember(channel, p);
   channel.tremorOn = uint8_t(HighDigit(p) + 1);
   channel.tremorOff = uint8_t(LowDigit(p) + 1);

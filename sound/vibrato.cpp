@@ -28,7 +28,7 @@ uint8_t Waveform(uint8_t number) {
   return number == kRandomWave ? uint8_t(WaveRandom(3)) : number;
 }
 
-void VibratoSetup(ChannelState& channel, uint8_t p) {
+void VibratoSetup(ChannelState& channel, uint8_t p, PatternCell&) {
   if (p != 0) channel.info = p;
   if (channel.continuing == 0) channel.vibratoPos = 0;
   uint8_t v = p != 0 ? p : channel.vibratoParam;
@@ -36,18 +36,18 @@ void VibratoSetup(ChannelState& channel, uint8_t p) {
   channel.vibratoParam = v;
 }
 
-void VibratoVolumeSetup(ChannelState& channel, uint8_t p) {
+void VibratoVolumeSetup(ChannelState& channel, uint8_t p, PatternCell&) {
   if (channel.continuing == 0) channel.vibratoPos = 0;
   Remember(channel, p);  // K's parameter is the volume slide's
 }
 
-void VibratoCentre(ChannelState& channel) {
+void VibratoCentre(ChannelState& channel, const PatternCell&) {
   if (channel.continuing == 0) channel.basePeriod = channel.period;
 }
 
-void VibratoCentreVolume(ChannelState& channel) {
-  VibratoCentre(channel);
-  FineVolumeSlide(channel);
+void VibratoCentreVolume(ChannelState& channel, const PatternCell& cell) {
+  VibratoCentre(channel, cell);
+  FineVolumeSlide(channel, cell);
 }
 
 void Vibrato(ChannelState& channel) {

@@ -3,11 +3,11 @@
 // down by the whole byte.
 #include "sound/effect_handlers.h"
 
-void RememberSetup(ChannelState& channel, uint8_t p) {
+void RememberSetup(ChannelState& channel, uint8_t p, PatternCell&) {
   Remember(channel, p);
 }
 
-void FineVolumeSlide(ChannelState& channel) {
+void FineVolumeSlide(ChannelState& channel, const PatternCell&) {
   const uint8_t x = HighDigit(channel.info), y = LowDigit(channel.info);
   if (y == 15) {
     channel.volume = LimitVolume(channel.volume + x);

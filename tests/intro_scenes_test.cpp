@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "control/datafile.h"
 #include "platform/hw.h"
 #include "scenes/intro.h"
+#include "services/data_file.h"
 #include "support/show_fixture.h"
 #include "video/palette.h"
 #include "video/screen.h"

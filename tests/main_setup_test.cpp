@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "control/datafile.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
 #include "sound/shared_state.h"
 #include "support/data_file.h"
 #include "support/temp_dir.h"

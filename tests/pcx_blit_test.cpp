@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "control/dos_memory.h"
 #include "platform/hw.h"
+#include "services/dos_memory.h"
+#include "services/shared_constants.h"
 #include "support/data_file.h"
 #include "support/test_machine.h"
 #include "video/palette.h"
@@ -115,7 +116,7 @@ TEST(PcxTest, FreesItsInputAndFailsCleanlyWithoutMemory) {
   bool decoded = true;
   uint16_t largestAfter = 0;
   pc.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
     const auto file = PcxWithRuns({0xCA, 0x03}, 2000);
     hw::FarPtr picture;
     decoded = DecodePcx(ToFarMemory(file), uint16_t(file.size()), 64000, &picture);

@@ -197,7 +197,7 @@ Loaded Load(const std::vector<uint8_t>& block, uint32_t fileSize = scene_test::k
     uint16_t largest = 0;
     hw::DosAllocate(947, &out.holeSegment, &largest);
   });
-  out.glyphs.assign(GlyphTable, GlyphTable + kGlyphCount);
+  out.glyphs.assign(GlyphTable, GlyphTable + text::kGlyphCount);
   return out;
 }
 

@@ -66,7 +66,7 @@ class MainSceneLayers : public testing::TestWithParam<LayerCase> {};
 TEST_P(MainSceneLayers, DrawAndAdvanceWhatTheSwitchesLeave) {
   const LayerCase& c = GetParam();
   TestMachine tm;
-  Star before[kStarCount];
+  Star before[stars::kCount];
   scene_test::PixelCensus bars, stars, window;
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainSceneLayers,
 // them.
 TEST(MainSceneFrame, DrawsTheStarsWhereTheyStoodThenTheBarsOverThem) {
   TestMachine tm;
-  Star placed[kStarCount];
+  Star placed[stars::kCount];
   uint8_t behindBars = 0, withoutBars = 0;
   scene_test::RunPlanar(tm, [&] {
     SetUpLayers();

@@ -150,13 +150,14 @@ inline std::filesystem::path WriteDataFile(const std::vector<uint8_t>& fontBlock
 
 }  // namespace scene_test
 
-#include "control/datafile.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 
 namespace scene_test {
 
 // What the start-up does before any scene loads: shrink the program's block, open the data file.
 inline void StartLikeTheProgram(bool openDataFile = true) {
-  hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
   if (openDataFile) hw::DosOpenRead(datafile::kName, &DataFile);
 }
 

@@ -35,7 +35,7 @@ TEST(ShowWithSoundTest, SceneChangesLandOnTheirSongPositionsAndTheBarsDance) {
   int uploads = 0;
   bool zoomStarted = false, revealStarted = false;
   int uploadsAtQuarterPalette = -1;
-  Position atZoom, atFirstFade, atReveal, atLastFade;
+  Position atZoomStart, atZoomSceneEnd, atRevealStart, atSplitSceneEnd;
   uint64_t mainFrame = 0;
   std::array<int, 8> barRaises{};
   std::array<int32_t, 8> lastLevel{};
@@ -45,20 +45,20 @@ TEST(ShowWithSoundTest, SceneChangesLandOnTheirSongPositionsAndTheBarsDance) {
     const auto& modes = pc.test().host().modes;
     if (a.port == 0x3C8 && !a.wide && a.value == 0) {
       ++uploads;
-      if (uploads == 2) atFirstFade = now;  // step 7 begins with the fade's first step
+      if (uploads == 2) atZoomSceneEnd = now;  // the zoom scene's fade begins with its first step
       if (modes.size() == 2 && uploadsAtQuarterPalette < 0) uploadsAtQuarterPalette = uploads;
-      if (revealStarted && atLastFade.order == 0xFFFF) atLastFade = now;  // step 14
+      if (revealStarted && atSplitSceneEnd.order == 0xFFFF) atSplitSceneEnd = now;  // its fade
     }
     if (a.port == 0x3C4 && a.wide && (a.value & 0xFF) == 2) {
       if (uploads == 1 && modes.size() == 1 && !zoomStarted) {
         zoomStarted = true;
-        atZoom = now;
+        atZoomStart = now;
       }
       // After the flash (the uploads past the quarter palette), the next blit is the reveal.
       if (uploadsAtQuarterPalette > 0 && uploads > uploadsAtQuarterPalette + 1 && !revealStarted &&
           modes.size() == 2) {
         revealStarted = true;
-        atReveal = now;
+        atRevealStart = now;
       }
     }
   });
@@ -74,15 +74,16 @@ TEST(ShowWithSoundTest, SceneChangesLandOnTheirSongPositionsAndTheBarsDance) {
   pc.Run([] { ZorvaMain(); });
 
   EXPECT_EQ(Timeline.SongStalled, 0);
-  // Each wait ends on the very row it waits for: the song arrives after the scene is ready.
-  EXPECT_EQ(atZoom.order, 0);
-  EXPECT_EQ(atZoom.row, 31);
-  EXPECT_EQ(atFirstFade.order, 1);
-  EXPECT_EQ(atFirstFade.row, 49);
-  EXPECT_EQ(atReveal.order, 2);
-  EXPECT_EQ(atReveal.row, 31);
-  EXPECT_EQ(atLastFade.order, 2);
-  EXPECT_EQ(atLastFade.row, 60);
+  // Each wait ends on the very row it waits for: the song arrives after the scene is ready. The
+  // zoom's start, the zoom scene's end, the reveal's start and the split scene's end:
+  EXPECT_EQ(atZoomStart.order, 0);
+  EXPECT_EQ(atZoomStart.row, 31);
+  EXPECT_EQ(atZoomSceneEnd.order, 1);
+  EXPECT_EQ(atZoomSceneEnd.row, 49);
+  EXPECT_EQ(atRevealStart.order, 2);
+  EXPECT_EQ(atRevealStart.row, 31);
+  EXPECT_EQ(atSplitSceneEnd.order, 2);
+  EXPECT_EQ(atSplitSceneEnd.row, 60);
   // In the main scene every bar rises again and again with its channel's notes.
   for (int b = 0; b < 8; ++b) EXPECT_GT(barRaises[b], 10) << "bar " << b;
   EXPECT_EQ(pc.test().host().modes.back(), 0x03);

@@ -235,15 +235,21 @@ TEST(CellProcessing, UntakenRestartIsDroppedAtTheNextRow) {
   });
 }
 
+// The row-end handlers see the cell being processed: a tone portamento with a note takes that
+// note as its target while the pitch that sounds stays; one without a note keeps the target.
 TEST(CellProcessing, RowEffectsSeeTheCellWhileItIsProcessed) {
   SoundMachine pc(InstrumentSong());
   pc.Run([&] {
     ASSERT_TRUE(LoadSongWithoutTimer());
-    ProcessCell(2, Channels[2], MakeCell(Note(3, 4), 2, 17, Cmd('D'), 0x12));
-    EXPECT_EQ(CurrentCell.note, Note(3, 4));
-    EXPECT_EQ(CurrentCell.instrument, 2);
-    EXPECT_EQ(CurrentCell.volume, 17);
-    EXPECT_EQ(Channels[2].command, Cmd('D'));
+    ChannelState& ch = Channels[2];
+    ProcessCell(2, ch, MakeCell(Note(4, 0), 1));
+    const uint16_t c4 = ch.period;
+    ProcessCell(2, ch, MakeCell(Note(5, 0), 0, kNoVolume, Cmd('G'), 0x10));
+    EXPECT_EQ(ch.command, Cmd('G'));
+    EXPECT_EQ(ch.portaTarget, c4 / 2);
+    EXPECT_EQ(ch.period, c4);
+    ProcessCell(2, ch, MakeCell(kNoNote, 0, kNoVolume, Cmd('G'), 0));
+    EXPECT_EQ(ch.portaTarget, c4 / 2);
   });
 }
 

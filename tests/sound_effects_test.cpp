@@ -95,6 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const Ticks& t) {
                           EXPECT_EQ(Volumes(t, 12), (V{20, 22, 24, 26, 28, 30}));
                         }},
+                    // H82 leaves 0x82 in the memory: both digits set and neither 15, so D00 slides
+                    // down by the whole byte, 130, as D82 itself would.
+                    EffectCase{"D00AfterH82SlidesDownByTheWholeByte",
+                               Then({At(1, Cmd('H'), 0x82), At(2, Cmd('D'), 0x00)}), 18,
+                               [](const Ticks& t) {
+                                 EXPECT_EQ(Volumes(t, 12), (V{40, 0, 0, 0, 0, 0}));
+                               }},
                     // Speed 6 on an active channel without an instrument: the slide runs, the voice
                     // stays stopped.
                     EffectCase{"SlideRunsWithoutAnInstrument",
@@ -302,30 +309,57 @@ INSTANTIATE_TEST_SUITE_P(
 // 1,500.
 INSTANTIATE_TEST_SUITE_P(
     SampleOffset, Effects,
-    testing::Values(EffectCase{"O01_StartsAt256",
-                               {NoteAt(0, kC4, 2, {}, Cmd('O'), 0x01)},
-                               1,
-                               [](const Ticks& t) { EXPECT_EQ(t[0].channel.sampleOffset, 256u); }},
-                    EffectCase{"OffsetBeyondAOneShotStaysSilent",
-                               {NoteAt(0, kC4, 2, {}, Cmd('O'), 0x02)},
-                               2,
-                               [](const Ticks& t) {
-                                 EXPECT_EQ(t[0].channel.sampleOffset, 500u);
-                                 EXPECT_EQ(t[1].position,
-                                           1500u << 9);  // at its end, where it stops
-                               }},
-                    EffectCase{"OffsetBeyondALoopStartsAtTheLoop",
-                               {NoteAt(0, kC4, 3, {}, Cmd('O'), 0x01)},
-                               2,
-                               [](const Ticks& t) {
-                                 EXPECT_EQ(t[0].channel.sampleOffset, 40u);
-                                 EXPECT_TRUE(t[1].running);
-                                 EXPECT_GE(t[1].position >> 9, 1540u);
-                                 EXPECT_LT(t[1].position >> 9, 1600u);
-                               }},
-                    EffectCase{"OffsetWithoutAStartChangesNothingHeard",
-                               Then({At(1, Cmd('O'), 0x02)}), 7,
-                               [](const Ticks& t) { EXPECT_FALSE(t[6].restarted); }}),
+    testing::Values(
+        EffectCase{"O01_StartsAt256",
+                   {NoteAt(0, kC4, 2, {}, Cmd('O'), 0x01)},
+                   1,
+                   [](const Ticks& t) { EXPECT_EQ(t[0].channel.sampleOffset, 256u); }},
+        EffectCase{"OffsetBeyondAOneShotStaysSilent",
+                   {NoteAt(0, kC4, 2, {}, Cmd('O'), 0x02)},
+                   2,
+                   [](const Ticks& t) {
+                     EXPECT_EQ(t[0].channel.sampleOffset, 500u);
+                     EXPECT_EQ(t[1].position,
+                               1500u << 9);  // at its end, where it stops
+                   }},
+        EffectCase{"OffsetBeyondALoopStartsAtTheLoop",
+                   {NoteAt(0, kC4, 3, {}, Cmd('O'), 0x01)},
+                   2,
+                   [](const Ticks& t) {
+                     EXPECT_EQ(t[0].channel.sampleOffset, 40u);
+                     EXPECT_TRUE(t[1].running);
+                     EXPECT_GE(t[1].position >> 9, 1540u);
+                     EXPECT_LT(t[1].position >> 9, 1600u);
+                   }},
+        EffectCase{"OffsetWithoutAStartChangesNothingHeard", Then({At(1, Cmd('O'), 0x02)}), 7,
+                   [](const Ticks& t) { EXPECT_FALSE(t[6].restarted); }},
+        // O00 takes the channel's last nonzero parameter: O's own, or any other
+        // command's given since (the voice starts at card address 0 + offset).
+        EffectCase{"O00RepeatsTheLastOffset",
+                   {NoteAt(0, kC4, 1, {}, Cmd('O'), 0x02), NoteAt(1, kC4, 0, {}, Cmd('O'), 0x00)},
+                   7,
+                   [](const Ticks& t) {
+                     EXPECT_TRUE(t[6].restarted);
+                     EXPECT_EQ(t[6].channel.sampleOffset, 0x200u);
+                     EXPECT_NEAR(double(t[6].position >> 9), 0x200, 2);
+                   }},
+        EffectCase{"O00TakesAnotherCommandsParameter",
+                   {NoteAt(0, kC4, 1, {}, Cmd('O'), 0x02), At(1, Cmd('D'), 0x03),
+                    NoteAt(2, kC4, 0, {}, Cmd('O'), 0x00)},
+                   13,
+                   [](const Ticks& t) {
+                     EXPECT_EQ(t[12].channel.sampleOffset, 0x300u);
+                     EXPECT_NEAR(double(t[12].position >> 9), 0x300, 2);
+                   }},
+        // An offset counts for the row it stands in: the next note starts at 0.
+        EffectCase{"NoteAfterAnOffsetStartsAtTheBeginning",
+                   {NoteAt(0, kC4, 1, {}, Cmd('O'), 0x02), NoteAt(1, kC4, 0)},
+                   7,
+                   [](const Ticks& t) {
+                     EXPECT_TRUE(t[6].restarted);
+                     EXPECT_EQ(t[6].channel.sampleOffset, 0u);
+                     EXPECT_NEAR(double(t[6].position >> 9), 0, 2);
+                   }}),
     [](const testing::TestParamInfo<EffectCase>& info) { return info.param.name; });
 
 }  // namespace

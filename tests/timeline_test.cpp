@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "control/datafile.h"
 #include "control/entry.h"
 #include "control/song_wait.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
 #include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "support/show_fixture.h"
@@ -179,8 +179,8 @@ TEST(SongWaitTest, TheZoomWaitsForRow31OfTheFirstOrder) {
 }
 
 TEST(SongWaitTest, ALateOrderWaitsForTheRowOfWhateverPatternPlays) {
-  // The song is in order 3 at row 10 when the last wait (order 2, row 60) begins: it waits until
-  // row 60 of order 3.
+  // The song is in order 3 at row 10 when the wait for the split scene's end (order 2, row 60)
+  // begins: it waits until row 60 of order 3.
   ShowMachine show;
   host::Time rowSixty = 0;
   const Record r = RunShowOn(show, RunWithSound, [&](host::Machine& m, size_t frame) {
@@ -188,6 +188,7 @@ TEST(SongWaitTest, ALateOrderWaitsForTheRowOfWhateverPatternPlays) {
       size_t frame;
       uint16_t order, row;
     };
+    // The zoom's start, the zoom scene's end and the reveal's start, then on into order 3.
     static constexpr Step kSong[] = {{5, 0, 31},   {420, 1, 49}, {640, 2, 31},
                                      {660, 3, 10}, {800, 3, 59}, {900, 3, 60}};
     for (const Step& s : kSong) {
@@ -199,7 +200,8 @@ TEST(SongWaitTest, ALateOrderWaitsForTheRowOfWhateverPatternPlays) {
     }
   });
   ASSERT_NE(rowSixty, 0u);
-  // The last fade starts after row 60, within one timer tick; nothing was uploaded in between.
+  // The split scene's fade starts after row 60, within one timer tick; nothing was uploaded in
+  // between.
   const host::Time lastFade = r.UploadAfter(rowSixty);
   EXPECT_LE(r.FramesBetween(rowSixty, lastFade), 5u);
   EXPECT_EQ(r.modes.size(), 4u);

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-inline constexpr uint16_t kPaletteBytes = 768;
+#include "services/shared_constants.h"
 
 inline constexpr uint8_t kWhite = 63;         // every component at its brightest
 extern uint8_t WorkPalette[kPaletteBytes];    // starts all kWhite

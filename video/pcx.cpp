@@ -1,6 +1,6 @@
 #include "video/pcx.h"
 
-#include "control/dos_memory.h"
+#include "services/dos_memory.h"
 #include "video/huge_pointer.h"
 #include "video/palette.h"
 

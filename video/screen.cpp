@@ -1,6 +1,6 @@
 #include "video/screen.h"
 
-#include "control/frame_meter.h"
+#include "services/frame_meter.h"
 #include "video/vga_regs.h"
 
 constinit VideoState Video;

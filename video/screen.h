@@ -4,9 +4,8 @@
 #include <stdint.h>
 
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 
-inline constexpr uint16_t kScreenWidth = 320;
-inline constexpr uint16_t kScreenHeight = 400;
 inline constexpr uint16_t kBytesPerLine = 80;
 
 // A video page: its byte address in the window and the same as a segment offset.

@@ -6,6 +6,7 @@
 
 #include "platform/host/bios.h"
 #include "platform/host/dos.h"
+#include "services/shared_constants.h"
 
 namespace host {
 
@@ -13,7 +14,7 @@ namespace {
 
 thread_local Machine* current = nullptr;
 constexpr size_t kProgramStackSize = 4 << 20;
-constexpr uint16_t kProgramBlock = 2600;  // what the program shrinks itself to
+constexpr uint16_t kProgramBlock = program::kParagraphs;  // what the program shrinks itself to
 constexpr uint16_t kHandlerOffset = 0x0200;
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "control/datafile.h"
 #include "fuzz_pc.h"
 #include "scenes/font.h"
 #include "scenes/main_scene.h"
 #include "scenes/writer.h"
+#include "services/data_file.h"
 #include "video/screen.h"
 
 namespace {

@@ -9,17 +9,16 @@
 #include <fstream>
 #include <vector>
 
-#include "control/datafile.h"
 #include "control/system_reset.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "support/memory_guard.h"
 
 namespace fuzz {
 
 namespace {
-
-constexpr uint16_t kProgramParagraphs = 2600;
 
 // One directory per process (parallel fuzzing runs many), removed when the process ends. It is
 // never destroyed itself, so the removal at exit can still name it.
@@ -186,7 +185,7 @@ uint64_t Pc::Fingerprint() {
 }
 
 void StartProgram() {
-  hw::DosResize(hw::ProgramSegmentPrefix().segment, kProgramParagraphs);
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
   if (!hw::DosOpenRead(datafile::kName, &DataFile)) {
     std::fprintf(stderr, "fuzz: zorva.dat did not open\n");
     std::abort();

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "control/datafile.h"
-#include "control/dos_memory.h"
 #include "fuzz_pc.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/dos_memory.h"
 #include "video/pcx.h"
 #include "video/planar_blit.h"
 #include "video/screen.h"

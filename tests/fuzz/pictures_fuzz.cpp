@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "control/datafile.h"
 #include "fuzz_pc.h"
 #include "scenes/intro.h"
 #include "scenes/main_setup.h"
+#include "services/data_file.h"
 #include "video/palette.h"
 
 namespace {

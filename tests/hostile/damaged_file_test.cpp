@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "child_process.h"
-#include "control/datafile.h"
 #include "control/entry.h"
 #include "fuzz_pc.h"
+#include "services/data_file.h"
 #include "support/temp_dir.h"
 
 namespace {

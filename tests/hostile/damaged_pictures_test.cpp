@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "control/datafile.h"
-#include "control/dos_memory.h"
 #include "platform/host/dos.h"
 #include "platform/hw.h"
 #include "scenes/intro.h"
+#include "services/data_file.h"
+#include "services/dos_memory.h"
 #include "support/data_file.h"
 #include "support/show_fixture.h"
 #include "support/temp_dir.h"

@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
 #include "player_compare/row_sound.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/gus_irq.h"
@@ -124,11 +125,15 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
         if (tick.started[c]) {
           tick.notes[c] = {(ch.note >> 4) * 12 + (ch.note & 15), ch.instrument, ch.volume};
         }
+        if (ch.command != 0) tick.effect[c] = uint16_t(('A' + ch.command - 1) << 8 | ch.info);
         const host::gf1::Voice& v = card->voice(c);
         snapshot[c] = v;
         const int volume = ChannelVolume(v.volume);
         VoiceTick& out = tick.voices[c];
-        out.sounding = v.running() && volume > 0;
+        // The tick starts every sounding voice afresh: one that stands at the end of a sample
+        // played once stops again at once.
+        const bool atEnd = !(v.control & host::gf1::kLoop) && v.position >= v.end;
+        out.sounding = v.running() && !atEnd && volume > 0;
         out.frequency = float((v.frequency >> 1) / 512.0 * rate);
         out.volume = float(volume);
         // Where the voice stood when the tick let it run: it has moved on since.
@@ -140,7 +145,7 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
     }
   });
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
     Driver.SoundEnabled = 1;
     Driver.GusPort = kPort;
     Driver.GusIrq = 5;
@@ -153,6 +158,9 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
   });
   machine.SetPortTap(nullptr);
   if (!trace.ticks.empty()) ListenAlone(trace, voices, times, card->memory(), card->outputRate());
+  for (size_t t = 0; t < trace.ticks.size(); ++t) {
+    trace.ticks[t].at = double(times[t] - times[0]) / double(host::kSecond);
+  }
   std::filesystem::remove_all(dir);
   return trace;
 }

@@ -79,7 +79,7 @@ bool PlayXmp(const std::vector<char>& song, double seconds, int solo, Visit visi
     xmp_get_frame_info(ctx, &fi);
     if (fi.loop_count > 0) break;
     elapsed += fi.frame_time / 1e6;
-    visit(*info.mod, fi);
+    visit(*info.mod, fi, elapsed);
   }
   xmp_end_player(ctx);
   xmp_release_module(ctx);
@@ -94,15 +94,18 @@ struct OpenMpt {
   openmpt_module_ext* ext = nullptr;
   openmpt_module* mod = nullptr;
 
-  OpenMpt(const void* data, size_t size, int solo) {
+  // Probes are read with the cubic interpolator, which gives a ramp's value between two of its
+  // samples (to the sample format's resolution); the linear setting holds each sample.
+  OpenMpt(const void* data, size_t size, int solo, int interpolation = 2) {
     ext = openmpt_module_ext_create_from_memory(data, size, openmpt_log_func_silent, nullptr,
                                                 openmpt_error_func_ignore, nullptr, nullptr,
                                                 nullptr, nullptr);
     if (!ext) return;
     mod = openmpt_module_ext_get_module(ext);
     openmpt_module_set_repeat_count(mod, 0);
-    // Linear interpolation, as the card's; no volume ramps, so a level holds for its tick.
-    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
+    // No volume ramps where the library lets them go.
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                    interpolation);
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, 0);
     if (solo >= 0) {
       openmpt_module_ext_interface_interactive interactive;
@@ -140,7 +143,11 @@ uint32_t Dword(const std::vector<char>& b, size_t at) {
   return uint32_t(Word(b, at)) | uint32_t(Word(b, at + 2)) << 16;
 }
 
-enum class Probe { kConstant, kRamp };
+// A constant at full scale; a ramp whose value is the sample's own position; and a ramp 64 times
+// as steep, which wraps every 1,024 samples and tells the place within a sample to 1/64.
+enum class Probe { kConstant, kRamp, kFineRamp };
+constexpr double kFineSteps = 64;
+constexpr double kFineWrap = 65536 / kFineSteps;
 
 // The song with every sample replaced by a 16-bit probe appended to the file: a constant at full
 // scale, or a ramp whose value is the sample's own position. Nothing that steers the player
@@ -164,12 +171,19 @@ std::vector<char> ProbeSong(const std::vector<char>& song, Probe probe) {
     out[header + 0x1E] = 0;                                             // not packed
     out[header + 0x1F] = char((uint8_t(out[header + 0x1F]) & ~2) | 4);  // mono, 16-bit
     for (uint32_t s = 0; s < length; ++s) {
-      const uint16_t v = probe == Probe::kConstant ? 0xFFFF : uint16_t(s);
+      const uint16_t v = probe == Probe::kConstant ? 0xFFFF
+                         : probe == Probe::kRamp   ? uint16_t(s)
+                                                   : uint16_t(s * uint32_t(kFineSteps));
       out.push_back(char(v));
       out.push_back(char(v >> 8));
     }
   }
   return out;
+}
+
+double Median(std::vector<double>& values) {
+  std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+  return values[values.size() / 2];
 }
 
 constexpr double kRampScale = 32767.0;
@@ -252,8 +266,8 @@ SongTrace TraceXmp(const std::vector<char>& song, double seconds) {
   trace.player = "libxmp";
   const XmpScale scale = XmpScaleOf();
   std::vector<unsigned> position(kChannels, 0);
-  const bool loaded =
-      PlayXmp(song, seconds, -1, [&](const xmp_module& mod, const xmp_frame_info& fi) {
+  const bool loaded = PlayXmp(
+      song, seconds, -1, [&](const xmp_module& mod, const xmp_frame_info& fi, double elapsed) {
         trace.channels = std::min(mod.chn, kChannels);
         Tick tick;
         tick.rowStart = fi.frame == 0;
@@ -290,13 +304,14 @@ SongTrace TraceXmp(const std::vector<char>& song, double seconds) {
           v.volume = ch.volume;
           v.position = float(ch.position);
         }
+        tick.at = elapsed - fi.frame_time / 1e6;
         trace.ticks.push_back(tick);
       });
   if (!loaded) return trace;
   for (int c = 0; c < trace.channels; ++c) {
     std::vector<float> audio;
     std::vector<size_t> frames;
-    PlayXmp(song, seconds, c, [&](const xmp_module&, const xmp_frame_info& fi) {
+    PlayXmp(song, seconds, c, [&](const xmp_module&, const xmp_frame_info& fi, double) {
       frames.push_back(audio.size());
       const auto* pcm = static_cast<const int16_t*>(fi.buffer);
       for (int i = 0; i + 1 < fi.buffer_size / 2; i += 2) {
@@ -316,43 +331,88 @@ SongTrace TraceOpenMpt(const std::vector<char>& song, double seconds) {
   OpenMptTiming timing = TimeOpenMpt(song, seconds);
   if (timing.ticks.empty()) return trace;
   trace.ticks = std::move(timing.ticks);
+  for (size_t t = 0; t < trace.ticks.size(); ++t) {
+    trace.ticks[t].at = double(timing.tickFrames[t]) / kRate;
+  }
   {
     OpenMpt player(song.data(), song.size(), -1);
     trace.channels = std::min(openmpt_module_get_num_channels(player.mod), kChannels);
   }
   const std::vector<char> constant = ProbeSong(song, Probe::kConstant);
   const std::vector<char> ramp = ProbeSong(song, Probe::kRamp);
+  const std::vector<char> fine = ProbeSong(song, Probe::kFineRamp);
   const size_t frames = timing.tickFrames.back();
   const size_t ticks = trace.ticks.size();
   for (int c = 0; c < trace.channels; ++c) {
     const double full = FullGain(song, c);
-    OpenMpt gains(constant.data(), constant.size(), c), places(ramp.data(), ramp.size(), c);
-    const std::vector<float> g = gains.Render(frames), r = places.Render(frames);
+    constexpr int kCubic = 4;
+    OpenMpt gains(constant.data(), constant.size(), c, kCubic);
+    OpenMpt places(ramp.data(), ramp.size(), c, kCubic), fines(fine.data(), fine.size(), c, kCubic);
+    const std::vector<float> g = gains.Render(frames), r = places.Render(frames),
+                             q = fines.Render(frames);
+    // The place in the sample at frame f: the fine ramp within its wrap, the plain one to tell
+    // which wrap.
+    auto place = [&](size_t f) {
+      const double coarse = r[f] / g[f] * kRampScale + kRampZero;
+      const double within = (q[f] / g[f] * kRampScale + kRampZero) / kFineSteps;
+      const double exact = within + kFineWrap * std::round((coarse - within) / kFineWrap);
+      // Where the interpolator reaches across the fine ramp's wrap, the plain ramp holds.
+      return std::abs(exact - coarse) <= 2 ? exact : coarse;
+    };
     for (size_t t = 0; t < ticks; ++t) {
-      const size_t from = timing.tickFrames[t], to = std::min(timing.tickFrames[t + 1], g.size());
-      if (from >= to || from >= r.size()) break;
-      VoiceTick& v = trace.ticks[t].voices[c];
-      const double gain = g[from];
-      v.volume = full > 0 ? float(64 * gain / full) : 0;
-      v.sounding = v.volume > 0.02;
-      if (!v.sounding) continue;
-      auto place = [&](size_t f) { return r[f] / g[f] * kRampScale + kRampZero; };
-      v.position = float(place(from));
-      // Source samples a frame over the longest stretch of the tick without a jump back (a
-      // loop's or a restart's): the probe's ramp rises by the step.
+      const size_t from = timing.tickFrames[t];
+      const size_t to = std::min({timing.tickFrames[t + 1], g.size(), r.size(), q.size()});
+      if (from >= to) break;
+      // The longest stretch of the tick on which the voice plays on without a jump back (a
+      // loop's or a restart's). The voice sounds at the tick's start when such a stretch
+      // begins there: a sample that has ended leaves a fading offset behind (libopenmpt takes
+      // the click out), but its place stands still.
       size_t best = 0, bestFrom = from, start = from;
-      for (size_t f = from; f < to && f < r.size(); ++f) {
-        const bool back =
-            f + 1 >= to || f + 1 >= r.size() || g[f + 1] <= 0 || place(f + 1) < place(f);
-        if (!back) continue;
+      for (size_t f = from; f < to; ++f) {
+        const bool breaks = f + 1 >= to || g[f] <= 1e-6f || g[f + 1] <= 1e-6f ||
+                            place(f + 1) < place(f) - 1.5 || place(f + 1) > place(f) + 64;
+        if (!breaks) continue;
         if (f - start > best) {
           best = f - start;
           bestFrom = start;
         }
         start = f + 1;
       }
-      if (best > 0)
-        v.frequency = float((place(bestFrom + best) - place(bestFrom)) / double(best) * kRate);
+      VoiceTick& v = trace.ticks[t].voices[c];
+      // Where the sample ends inside the stretch its place stands still from there on (and the
+      // click offset fades): the stretch ends where its place last moved, a few frames before
+      // the interpolator leans towards silence.
+      size_t end = bestFrom + best;
+      float loudest = 0;
+      for (size_t f = bestFrom; f <= end; ++f) loudest = std::max(loudest, g[f]);
+      while (end > bestFrom && g[end] < loudest / 2) --end;
+      while (end >= bestFrom + 16 && place(end) - place(end - 16) < 0.5) --end;
+      const bool ends = end < bestFrom + best;
+      if (ends) end = end >= bestFrom + 4 ? end - 4 : bestFrom;
+      v.volume = full > 0 ? float(64 * g[end] / full) : 0;
+      v.sounding = end >= bestFrom + 32 && place(end) > place(bestFrom) + 0.5 && v.volume > 0.5f;
+      if (!v.sounding) continue;
+      // A change of volume glides over the tick (so the level is read at the stretch's end),
+      // and a restart leaves the click offset of the voice before it for a few milliseconds (so
+      // the rate is read from the stretch's later part, and the place where the tick began is
+      // counted back at that rate).
+      // Medians of 16-frame rises and of the places counted back, which a frame the fine
+      // ramp's wrap spoils does not move.
+      const size_t settled = bestFrom + (end - bestFrom) / 3;
+      std::vector<double> rises, starts;
+      for (size_t f = settled; f + 16 <= end; f += 8)
+        rises.push_back((place(f + 16) - place(f)) / 16);
+      if (rises.empty()) rises.push_back((place(end) - place(settled)) / double(end - settled));
+      const double perFrame = Median(rises);
+      for (size_t f = settled; f <= end; f += 8)
+        starts.push_back(place(f) - perFrame * double(f - from));
+      v.frequency = float(perFrame * kRate);
+      v.position = float(Median(starts));
+      // Where the sample ends within the tick, the level and rate read so close to its end are
+      // not the tick's; after a voice that sounded, the click offset it leaves skews the place
+      // for longer than a tick's start can tell. Neither is compared.
+      if (ends) v.frequency = v.volume = -1;
+      if (t > 0 && trace.ticks[t - 1].voices[c].sounding) v.position = -1;
     }
     OpenMpt alone(song.data(), song.size(), c);
     ListenRows(trace, c, alone.Render(frames), kRate, timing.tickFrames);

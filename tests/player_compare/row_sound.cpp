@@ -22,22 +22,28 @@ RowSound Listen(const float* x, size_t n, double rate) {
   sound.level = rms > 0 ? float(20 * std::log10(rms)) : -200.0f;
   if (rms < 1e-5) return sound;
   // Crossings of the mean with hysteresis at a fifth of the RMS: the same waveform played
-  // faster crosses more often, in proportion, whatever its shape.
+  // faster crosses more often, in proportion, whatever its shape. Only a rate that both halves
+  // of the stretch share counts as a pitch: not a slide, and not noise.
   const double band = rms / 5;
-  int side = 0;
-  size_t crossings = 0, first = 0, last = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const double v = x[i] - mean;
-    const int now = v > band ? 1 : v < -band ? -1 : side;
-    if (now == 1 && side == -1) {
-      if (crossings == 0) first = i;
-      last = i;
-      ++crossings;
+  auto rate_of = [&](size_t from, size_t to) {
+    int side = 0;
+    size_t crossings = 0, first = 0, last = 0;
+    for (size_t i = from; i < to; ++i) {
+      const double v = x[i] - mean;
+      const int now = v > band ? 1 : v < -band ? -1 : side;
+      if (now == 1 && side == -1) {
+        if (crossings == 0) first = i;
+        last = i;
+        ++crossings;
+      }
+      side = now;
     }
-    side = now;
-  }
-  if (crossings > kFewestCrossings && last > first) {
-    sound.pitch = float(double(crossings - 1) * rate / double(last - first));
+    if (crossings <= kFewestCrossings || last <= first) return 0.0;
+    return double(crossings - 1) * rate / double(last - first);
+  };
+  const double a = rate_of(0, n / 2), b = rate_of(n / 2, n);
+  if (a > 0 && b > 0 && std::abs(a - b) <= 0.01 * std::max(a, b)) {
+    sound.pitch = float(rate_of(0, n));
   }
   return sound;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ struct NoteStart {
 // A channel's voice at the start of a tick, once the tick's changes are made.
 struct VoiceTick {
   bool sounding = false;  // playing, at a volume above 0
-  float frequency = 0;    // source samples a second
-  float volume = 0;       // as heard, on the channel volume scale 0..64
-  float position = -1;    // samples into the sample; -1 where the player does not tell
+  // Each is below 0 where the player does not tell.
+  float frequency = 0;  // source samples a second
+  float volume = 0;     // as heard, on the channel volume scale 0..64
+  float position = -1;  // samples into the sample
 };
 
 // How a channel sounds over one row when it plays alone.
@@ -33,6 +35,7 @@ struct RowSound {
 };
 
 struct Tick {
+  double at = 0;  // seconds from the song's start
   bool rowStart = false;
   int order = 0;
   int row = 0;
@@ -40,6 +43,9 @@ struct Tick {
   std::array<NoteStart, kChannels> notes{};  // where started
   std::array<VoiceTick, kChannels> voices{};
   std::array<RowSound, kChannels> sound{};  // on row starts: the row that begins here
+  // The effect in force (command letter and parameter, as 'H' << 8 | 0x48), where the player
+  // tells; 0 for none.
+  std::array<uint16_t, kChannels> effect{};
 };
 
 struct SongTrace {

@@ -15,7 +15,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "control/datafile.h"
 #include "control/entry.h"
 #include "control/switches.h"
 #include "platform/hw.h"
@@ -26,6 +25,8 @@
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
 #include "scenes/writer_text.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/shared_state.h"
 #include "video/screen.h"
@@ -124,7 +125,7 @@ void Time() {
     }
     // The frame's work without the wait for the display: what it costs, not what it shows.
     vga::SetMapMask(0x0F);
-    hw::Fill32(PageBase(Video.DrawPage).At(kSceneWindowTop * kBytesPerLine), 0, 5800);
+    hw::Fill32(PageBase(Video.DrawPage).At(mainscene::kWindowTop * kBytesPerLine), 0, 5800);
     if (MainScene.NoStars != 1) DrawStars();
     if (MainScene.No3D != 1) BarsFrame(MainScene.SpinAngle, 0);
     WriterFrame();
@@ -139,7 +140,7 @@ void Time() {
 }  // namespace
 
 void ZorvaMain() {
-  hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
   if (!hw::DosOpenRead(datafile::kName, &DataFile)) {
     hw::DosPrint("no zorva.dat\r\n$");
     hw::DosExit(1);

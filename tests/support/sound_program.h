@@ -2,8 +2,9 @@
 // entry's memory shrink, the menu's answers and the open data file.
 #pragma once
 
-#include "control/datafile.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
 #include "sound/gus_timer.h"
@@ -13,7 +14,7 @@
 namespace testing_support {
 
 inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
-  hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+  hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
   Driver.SoundEnabled = 1;
   Driver.GusPort = port;
   Driver.GusIrq = irq;

@@ -10,6 +10,7 @@
 
 #include "platform/host/machine.h"
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 
 namespace testing_support {
 
@@ -71,11 +72,10 @@ class TestMachine {
   // memory to give.
   int Run(std::function<void()> body) {
     return machine().Run([body = std::move(body)] {
-      hw::DosResize(hw::ProgramSegmentPrefix().segment, kProgramParagraphs);
+      hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
       body();
     });
   }
-  static constexpr uint16_t kProgramParagraphs = 2600;
 
   // Records every port access from now on.
   std::vector<host::Machine::PortAccess>& TapPorts() {

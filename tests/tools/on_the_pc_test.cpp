@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "control/datafile.h"
 #include "platform/hw.h"
 #include "scenes/intro.h"
 #include "scenes/main_setup.h"
+#include "services/data_file.h"
 #include "sound/shared_state.h"
 #include "support/test_machine.h"
 #include "tools/builder/shown_content.h"

@@ -4,15 +4,19 @@
 // columns land at the start of the next screen row; screen row 400 is below the visible page.
 #pragma once
 
+#include "services/shared_constants.h"
 #include "tools/builder/image.h"
 
 namespace builder {
 
-inline constexpr int kTopBandFirstRow = 69, kTopBandRows = 55;
-inline constexpr int kBottomBandFirstRow = 100, kBottomBandRows = 50;
-inline constexpr int kBottomBandScreenRow = 351, kBottomBandScreenColumn = 4;
+inline constexpr int kTopBandFirstRow = mainscene::kTopBandFirstRow;
+inline constexpr int kTopBandRows = mainscene::kTopBandRows;
+inline constexpr int kBottomBandFirstRow = mainscene::kBottomBandFirstRow;
+inline constexpr int kBottomBandRows = mainscene::kBottomBandRows;
+inline constexpr int kBottomBandScreenRow = mainscene::kBottomBandRow;
+inline constexpr int kBottomBandScreenColumn = mainscene::kBottomBandColumn;
 // The bottom band's rows on the visible page: screen rows 351-399.
-inline constexpr int kBottomBandVisibleRows = 400 - kBottomBandScreenRow;
+inline constexpr int kBottomBandVisibleRows = kScreenHeight - kBottomBandScreenRow;
 
 // 320 x 55: screen rows 0-54, drawn over the separator line at row 54 where not 0.
 Picture TopBandOnScreen(const Picture& source);

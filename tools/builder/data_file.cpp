@@ -142,7 +142,7 @@ BuildResult BuildDataFile(const Content& c) {
   if (check(CheckRaw(folder::kZoom, c.zoom, ZoomPixels(s)))) check(CheckZoomFrame(c.zoom));
   check(CheckModule(c.module));
   if (check(CheckRaw(folder::kCurtain, c.curtain, kCurtainPixels))) {
-    check(CheckPlace(folder::kCurtain, c.curtain, 0, kCurtainRow, 400));
+    check(CheckPlace(folder::kCurtain, c.curtain, 0, curtain::kRow, kScreenHeight));
   }
   if (check(CheckRaw(folder::kReveal, c.reveal, kRevealPixels)) &&
       check(CheckPlace(folder::kReveal, c.reveal, kRevealX, kRevealRow, 400))) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "services/shared_constants.h"
 #include "tools/builder/content_folder.h"
 #include "tools/song/timing.h"
 
@@ -12,7 +13,6 @@ namespace builder {
 namespace {
 
 constexpr double kFrameSeconds = 800.0 * 449.0 / 25175000.0;  // the 400-line mode's 70.086 Hz
-constexpr int kZoomFrames = 275, kZoomHold = 100, kSlideFrames = 55;
 // Enough rows to go round any song that can loop: 255 orders of 64 rows, twice.
 constexpr size_t kRowsWalked = 2 * 255 * 64;
 
@@ -28,14 +28,14 @@ std::string Place(int order, int row) {
 
 struct Wait {
   const char* scene;  // what starts when it passes
-  int order, row;     // order >= order, then the row counter >= row
+  SyncPoint point;    // order >= order, then the row counter >= row
 };
 
 constexpr Wait kWaits[] = {
-    {"the zoom", 0, 31},
-    {"the first fade", 1, 49},
-    {"the reveal", 2, 31},
-    {"the main scene", 2, 60},
+    {"the zoom", show::kZoomStart},
+    {"the first fade", show::kZoomSceneEnd},
+    {"the reveal", show::kRevealStart},
+    {"the main scene", show::kSplitSceneEnd},
 };
 
 }  // namespace
@@ -70,8 +70,8 @@ void CheckIntroTiming(const s3m::Module& song, const IntroFrames& frames,
   // The frames each wait follows, counted from the previous wait's end.
   const double before[4] = {
       kSetupSeconds,
-      (kZoomFrames + kZoomHold + frames.curtain) * kFrameSeconds,
-      (frames.firstFade + 1 + kSlideFrames + frames.flash) * kFrameSeconds + kSetupSeconds,
+      (zoom::kFrames + zoom::kHoldFrames + frames.curtain) * kFrameSeconds,
+      (frames.firstFade + 1 + split::kSlideSteps + frames.flash) * kFrameSeconds + kSetupSeconds,
       frames.reveal * kFrameSeconds,
   };
   const char* const after[4] = {
@@ -85,33 +85,33 @@ void CheckIntroTiming(const s3m::Module& song, const IntroFrames& frames,
   std::string timeline;
   for (int w = 0; w < 4; ++w) {
     const Wait& wait = kWaits[w];
+    const int order = wait.point.order, row = wait.point.row;
     start += before[w];
-    const std::string what = "the wait for " + Place(wait.order, wait.row) + " (" + wait.scene +
+    const std::string what = "the wait for " + Place(order, row) + " (" + wait.scene +
                              ") begins at " + Seconds(start) + ", after " + after[w];
     size_t k = 0;
     while (k + 1 < rows.size() && rows[k + 1].seconds <= start) ++k;
-    while (k < rows.size() && rows[k].order < wait.order) ++k;
-    while (k < rows.size() && rows[k].row + 1 < wait.row) ++k;
+    while (k < rows.size() && rows[k].order < order) ++k;
+    while (k < rows.size() && rows[k].row + 1 < row) ++k;
     if (k == rows.size()) {
       problems->push_back(file + what + " and would never end: the song never gets to " +
-                          Place(wait.order, wait.row - 1) + " or further after it");
+                          Place(order, row - 1) + " or further after it");
       return;
     }
     const auto event = std::find_if(rows.begin(), rows.end(), [&](const song::RowStart& r) {
-      return r.order == wait.order && r.row == wait.row - 1;
+      return r.order == order && r.row == row - 1;
     });
     const double end = std::max(start, rows[k].seconds);
     const std::string passes = Place(rows[k].order, rows[k].row) + " at " + Seconds(end);
     if (event == rows.end()) {
-      problems->push_back(file + what + ", but the song never plays " +
-                          Place(wait.order, wait.row - 1) + ": the wait would pass at " + passes +
-                          ", on another row");
+      problems->push_back(file + what + ", but the song never plays " + Place(order, row - 1) +
+                          ": the wait would pass at " + passes + ", on another row");
     } else if (size_t(event - rows.begin()) != k) {
-      problems->push_back(
-          file + what + " and would end late: the song plays " + Place(wait.order, wait.row - 1) +
-          " at " + Seconds(event->seconds) + ", " + Seconds(start - event->seconds) +
-          " before the wait begins; it would pass at " + passes + ". Let " +
-          Place(wait.order, wait.row - 1) + " come at " + Seconds(start) + " or later");
+      problems->push_back(file + what + " and would end late: the song plays " +
+                          Place(order, row - 1) + " at " + Seconds(event->seconds) + ", " +
+                          Seconds(start - event->seconds) +
+                          " before the wait begins; it would pass at " + passes + ". Let " +
+                          Place(order, row - 1) + " come at " + Seconds(start) + " or later");
     }
     ends[w] = end;
     passed[w] = k;

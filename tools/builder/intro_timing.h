@@ -1,7 +1,8 @@
-// The intro on the song's time. With sound each intro scene waits for a place in the song: the
-// zoom starts at order 0 row 31, the first fade at order 1 row 49, the reveal at order 2 row 31
-// and the main scene at order 2 row 60 (the row counter reads one more than the row that sounds),
-// and the main scene's music is the song from order 3 on. Between the waits the scenes take the
+// The intro on the song's time. With sound each intro scene waits for a place in the song
+// (show::kZoomStart and the others: the zoom starts at order 0 row 31, the first fade at order 1
+// row 49, the reveal at order 2 row 31 and the main scene at order 2 row 60, the row counter
+// reading one more than the row that sounds), and the main scene's music is the song from order 3
+// on. Between the waits the scenes take the
 // frames their pictures give them. A wait that never passes would hold the show for ever; one
 // that begins after its row has played passes at the wrong place, late.
 #pragma once

@@ -1,11 +1,11 @@
 // Where the data file's blocks lie and what their readers take from them. The offsets are the
-// program's own (control/datafile.h); the rest follows from how each reader works.
+// program's own (services/shared_constants.h); the rest follows from how each reader works.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "control/datafile.h"
+#include "services/shared_constants.h"
 
 namespace builder::layout {
 
@@ -22,25 +22,22 @@ inline constexpr uint32_t kCurtainPixels = kCurtainPictureBytes - 5;
 inline constexpr uint32_t ZoomPixels(uint32_t s) {
   return s + 1 - kPaletteBytes - 5;
 }
-inline constexpr uint16_t kRevealX = 20;     // where the reveal picture is drawn
-inline constexpr uint16_t kRevealRow = 301;  // the screen row it shows at
-inline constexpr uint16_t kCurtainRow = 250;
-inline constexpr uint16_t kQuarterWidth = 160, kQuarterHeight = 100;
-inline constexpr uint16_t kLargestWidth = 512;  // W x 128 must stay within 16 bits
+inline constexpr uint16_t kRevealX = reveal::kX;  // where the reveal picture is drawn
+inline constexpr uint16_t kRevealRow = split::ShownRow(reveal::kY);  // the screen row it shows at
+inline constexpr uint16_t kQuarterWidth = split::kQuarterWidth,
+                          kQuarterHeight = split::kQuarterHeight;
+inline constexpr uint16_t kLargestWidth = zoom::kWidestPicture;
 
-// The zoom's last frame, in the scene's own 16-bit arithmetic: 275 frames, the last drawn after
-// 274 enlargements.
-inline constexpr int kZoomFrames = 275;
+// The zoom's last frame, in the scene's own 16-bit arithmetic: drawn after kFrames - 1
+// enlargements.
 struct ZoomFrame {
   int x, y, width, height;
 };
 constexpr ZoomFrame LastZoomFrame(uint16_t w, uint16_t h) {
-  const uint16_t speedX = uint16_t(uint16_t(uint16_t(w * 128) / h) / 16);
-  const uint16_t scaleX = uint16_t(128 + (kZoomFrames - 1) * 8 * speedX);
-  const uint16_t scaleY = uint16_t(128 + (kZoomFrames - 1) * 64);
-  const int width = (scaleX >> 7) > 1 ? scaleX >> 7 : 1;
-  const int height = (scaleY >> 7) > 1 ? scaleY >> 7 : 1;
-  return {160 - (scaleX >> 8), 120 - (scaleY >> 8), width, height};
+  const uint16_t scaleX = zoom::ScaleAfter(zoom::kFrames - 1, zoom::SpeedX(w, h));
+  const uint16_t scaleY = zoom::ScaleAfter(zoom::kFrames - 1, zoom::kSpeedY);
+  return {int16_t(zoom::Edge(zoom::kCentreX, scaleX)), int16_t(zoom::Edge(zoom::kCentreY, scaleY)),
+          zoom::Size(scaleX), zoom::Size(scaleY)};
 }
 
 // A PCX block's room for run data: the 128-byte header before it, the marker byte and the

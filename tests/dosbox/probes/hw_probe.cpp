@@ -11,6 +11,7 @@
 #include "control/entry.h"
 #include "platform/hw.h"
 #include "probe_print.h"
+#include "services/shared_constants.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ void Files(uint16_t segment) {
 }
 
 void Memory() {
-  SayYes("shrink", hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600));
+  SayYes("shrink", hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs));
   uint16_t segment = 0, largest = 0;
   SayYes("allocate everything fails", !hw::DosAllocate(0xFFFF, &segment, &largest));
   SayYes("largest block reported", largest > 0x2000);

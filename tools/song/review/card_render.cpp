@@ -7,10 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "control/datafile.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
+#include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/shared_state.h"
 
@@ -46,7 +47,7 @@ CardRender RenderOnCard(const std::vector<uint8_t>& module, double seconds) {
     });
     const host::Time end = static_cast<host::Time>(seconds * host::kSecond);
     machine.Run([&] {
-      hw::DosResize(hw::ProgramSegmentPrefix().segment, 2600);
+      hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
       Driver.SoundEnabled = 1;
       Driver.GusPort = 0x240;
       Driver.GusIrq = 5;

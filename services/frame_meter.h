@@ -27,8 +27,9 @@ void MeterResume();
 // Around every retrace wait: the work of a frame ends, and the next one's begins.
 void MeterWaitBegins();
 void MeterWaitEnds();
-// True once the main scene has shown the whole text and started it again.
-bool MeterShowDone();
+// True once the writer's page start (Writer.PageStart, which the caller passes: the meter reads
+// no scene's state) has left the text's first page and come back to it: the whole text shown.
+bool MeterShowDone(uint16_t pageStart);
 // Prints the counts and gives the timer back its usual mode; on the text screen, just before
 // the program ends.
 void MeterReport();
@@ -41,7 +42,7 @@ inline void MeterEnter(MeterScene) {}
 inline void MeterResume() {}
 inline void MeterWaitBegins() {}
 inline void MeterWaitEnds() {}
-inline bool MeterShowDone() {
+inline bool MeterShowDone(uint16_t) {
   return false;
 }
 inline void MeterReport() {}

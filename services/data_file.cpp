@@ -1,4 +1,4 @@
-#include "control/datafile.h"
+#include "services/data_file.h"
 
 #include "platform/hw.h"
 

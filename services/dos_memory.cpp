@@ -1,6 +1,6 @@
-#include "control/dos_memory.h"
+#include "services/dos_memory.h"
 
-#include "control/shutdown.h"
+#include "services/way_out.h"
 
 bool AllocateParagraphs(uint16_t paragraphs, hw::FarPtr* block) {
   uint16_t segment = 0, largest = 0;

@@ -1,9 +1,8 @@
-#include "control/frame_meter.h"
+#include "services/frame_meter.h"
 
 #if defined(ZORVA_FRAME_METER)
 
 #include "platform/hw.h"
-#include "scenes/writer.h"
 
 namespace {
 
@@ -151,9 +150,9 @@ void MeterWaitEnds() {
   aligned = true;
 }
 
-bool MeterShowDone() {
-  if (Writer.PageStart != 0) textStarted = true;
-  return textStarted && Writer.PageStart == 0;
+bool MeterShowDone(uint16_t pageStart) {
+  if (pageStart != 0) textStarted = true;
+  return textStarted && pageStart == 0;
 }
 
 void MeterReport() {

@@ -1,0 +1,75 @@
+// The page's engine in node, without a browser: the quick check that the WebAssembly build runs
+// the same show as the native program, frame for frame and sample for sample.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { every, pictureDifference, runNative, startEngine } from './support.mjs';
+
+const kSecondUs = 1e6;
+
+// Runs the engine as fast as it goes to frame n; the picture on the monitor then.
+function pictureAt(driver, n, last) {
+  driver.run(Infinity, n);
+  return driver.takePicture() || last;
+}
+
+test('the sound menu takes its answers and ignores other keys', async () => {
+  const d = await startEngine();
+  d.run(1000);
+  assert.equal(d.state, 'key');
+  assert.equal(d.textRow(3).trimEnd(), '   1. Gravis Ultrasound');
+  const printed = d.printed.length;
+  d.type('9'.charCodeAt(0));
+  d.type(27);
+  d.run(1000);
+  assert.equal(d.state, 'key');
+  assert.equal(d.printed.length, printed, 'an ignored key printed something');
+  d.type('1'.charCodeAt(0));
+  d.run(1000);
+  assert.match(d.printed.join('\n'), /Select Gus PORT/);
+  assert.equal(d.nowUs, 0, 'the clock ran while the BIOS waited for a key');
+});
+
+test('frames and the card\'s sound equal the native program\'s for the same menu answers', async () => {
+  const frames = [...every(70, 2870, 200), 2900];
+  const native = runNative({ frames, timeLimit: '42s', wav: true });
+  const d = await startEngine();
+  d.captureCard(true);
+  for (const c of '143') d.type(c.charCodeAt(0));
+  let picture = null;
+  const want = await native;
+  for (const n of frames) {
+    picture = pictureAt(d, n, picture);
+    assert.equal(d.pictureNumber, n);
+    assert.equal(pictureDifference(picture, want.frames.get(n)), null, `frame ${n}`);
+  }
+  const card = d.takeCaptured();
+  const wav = want.sound;
+  assert.equal(wav.rate, 44100, 'the card\'s rate, which the native WAV keeps unconverted');
+  const common = Math.min(card.length, wav.samples.length);
+  assert.ok(common > 2 * 40 * 44100, `only ${common / 2} frames of sound to compare`);
+  let firstDifference = -1;
+  for (let i = 0; i < common && firstDifference < 0; i++) {
+    if (card[i] !== wav.samples[i]) firstDifference = i;
+  }
+  assert.equal(firstDifference, -1, `the sound differs from frame ${firstDifference >> 1} on`);
+});
+
+test('Esc in the main scene ends the show through its end picture with exit code 0', async () => {
+  const d = await startEngine();
+  for (const c of '143') d.type(c.charCodeAt(0));
+  d.run(Infinity, 2300);
+  const escAt = d.nowUs;
+  d.press(0x01);
+  d.press(0x81);
+  const sizes = new Set();
+  while (d.state === 'running' && d.nowUs < escAt + 20 * kSecondUs) {
+    d.run(d.nowUs + 0.1 * kSecondUs);
+    const p = d.takePicture();
+    if (p) sizes.add(`${p.width}x${p.height}`);
+  }
+  assert.equal(d.state, 'ended');
+  assert.equal(d.exitCode, 0);
+  assert.ok(d.nowUs - escAt > 2 * kSecondUs, 'no end picture: the show ended at once');
+  assert.deepEqual([...sizes], ['320x400', '720x400'], 'the end picture, then the text screen');
+});
