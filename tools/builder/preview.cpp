@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "services/shared_constants.h"
+#include "tools/builder/bands.h"
 #include "tools/builder/invitation.h"
 #include "tools/builder/layout.h"
 #include "tools/builder/png.h"
@@ -11,7 +13,7 @@ namespace builder {
 
 namespace {
 
-constexpr int kSeparatorColour = 128;
+constexpr int kSeparatorColour = mainscene::kSeparatorColour;
 
 struct Screen {
   Picture pixels{320, 400};
@@ -37,9 +39,9 @@ Screen ZoomScreen(const ShownContent& s) {
       }
     }
   }
-  for (int y = 0; y < s.curtain.height && 250 + y < 400; ++y) {
+  for (int y = 0; y < s.curtain.height && curtain::kRow + y < kScreenHeight; ++y) {
     for (int x = 0; x < s.curtain.width && x < 320; ++x) {
-      screen.pixels.at(x, 250 + y) = s.curtain.at(x, y);
+      screen.pixels.at(x, curtain::kRow + y) = s.curtain.at(x, y);
     }
   }
   return screen;
@@ -62,17 +64,17 @@ Screen SplitScreen(const ShownContent& s) {
   BlitTransparent(screen.pixels, s.quarters[1], 160, 101);
   BlitTransparent(screen.pixels, s.quarters[2], 0, 201);
   BlitTransparent(screen.pixels, s.quarters[3], 160, 201);
-  BlitTransparent(screen.pixels, s.reveal, 20, 301);
+  BlitTransparent(screen.pixels, s.reveal, reveal::kX, split::ShownRow(reveal::kY));
   return screen;
 }
 
 // A line as the writer draws it: centred, each glyph's opaque pixels from the line's top row,
-// nothing from row 345 down.
+// nothing from the clip row down.
 void DrawLine(Picture& screen, const Font& font, const std::string& line, int y) {
   int x = LineStart(font, line);
   for (char ch : line) {
     const Glyph& g = font[ch - kFirstGlyph];
-    for (int r = 0; r < g.bitmap.height && y + r < 345; ++r) {
+    for (int r = 0; r < g.bitmap.height && y + r < text::kClipRow; ++r) {
       for (int c = 0; c < g.bitmap.width; ++c) {
         const uint8_t v = g.bitmap.at(c, r);
         if (v && x + c >= 0 && x + c < 320) screen.at(x + c, y + r) = v;
@@ -87,18 +89,19 @@ Screen MainFrame(const ShownContent& s) {
   Screen screen;
   screen.palette = s.mainPalette;
   Picture& p = screen.pixels;
-  for (int x = 0; x < 320; ++x) p.at(x, 54) = p.at(x, 346) = kSeparatorColour;
-  for (int r = 0; r < 55; ++r) {
-    for (int c = 0; c < 320; ++c) {
-      if (const uint8_t v = s.topBand.at(c, 69 + r)) p.at(c, r) = v;
+  for (int x = 0; x < kScreenWidth; ++x) {
+    p.at(x, mainscene::kTopSeparatorRow) = p.at(x, mainscene::kBottomSeparatorRow) =
+        kSeparatorColour;
+  }
+  const Picture top = TopBandOnScreen(s.topBand), bottom = BottomBandOnScreen(s.bottomBand);
+  for (int y = 0; y < top.height; ++y) {
+    for (int x = 0; x < top.width; ++x) {
+      if (const uint8_t v = top.at(x, y)) p.at(x, y) = v;
     }
   }
-  for (int r = 0; r < 50; ++r) {
-    for (int c = 0; c < 320; ++c) {
-      const int at = 351 * 320 + 4 + r * 320 + c;
-      if (const uint8_t v = s.bottomBand.at(c, 100 + r); v && at < 320 * 400) {
-        p.pixels[at] = v;
-      }
+  for (int y = 0; y < bottom.height; ++y) {
+    for (int x = 0; x < bottom.width; ++x) {
+      if (const uint8_t v = bottom.at(x, y)) p.at(x, kBottomBandScreenRow + y) = v;
     }
   }
   return screen;
@@ -107,7 +110,7 @@ Screen MainFrame(const ShownContent& s) {
 // A finished page at rest, as the writer shows it in the main scene without stars and bars.
 Screen PageScreen(const ShownContent& s, const std::vector<std::string>& page) {
   Screen screen = MainFrame(s);
-  int y = 100;
+  int y = text::kPageTopRow;
   for (const std::string& line : page) {
     DrawLine(screen.pixels, s.font, line, y);
     y += kLinePitch;
@@ -226,8 +229,8 @@ bool WritePreviews(const ShownContent& s, const std::vector<std::vector<std::str
       {"curtain.png", ToRgb(s.curtain, s.zoomPalette)},
       {"quarters.png", ToRgb(quarters, s.splitPalette)},
       {"reveal.png", ToRgb(s.reveal, s.splitPalette)},
-      {"top_band.png", ToRgb(Rows(s.topBand, 69, 55), s.mainPalette)},
-      {"bottom_band.png", ToRgb(Rows(s.bottomBand, 100, 50), s.mainPalette)},
+      {"top_band.png", ToRgb(TopBandOnScreen(s.topBand), s.mainPalette)},
+      {"bottom_band.png", ToRgb(BottomBandOnScreen(s.bottomBand), s.mainPalette)},
       {"end.png", ToRgb(s.endPicture, s.endPalette)},
       {"font.png", ToRgb(font.pixels, font.palette)},
       {"font_large.png", Enlarged(OnMonitor(font.pixels, font.palette), 2)},
@@ -249,7 +252,8 @@ bool WritePreviews(const ShownContent& s, const std::vector<std::vector<std::str
 
   // Every page of the writer in true size, the screen as the finished page leaves it (without
   // stars and bars), and all of them on one sheet of the scene window as a monitor shows it.
-  constexpr int kColumns = 3, kWindowTop = 55, kWindowRows = 290;
+  constexpr int kColumns = 3, kWindowTop = mainscene::kWindowTop,
+                kWindowRows = mainscene::kWindowRows;
   const int rows = (int(pages.size()) + kColumns - 1) / kColumns;
   RgbImage pageSheet(kColumns * 652, rows * (kWindowRows * 6 / 5 + 12));
   for (size_t i = 0; i < pages.size(); ++i) {
