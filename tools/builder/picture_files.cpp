@@ -236,7 +236,7 @@ std::optional<Laid> Lay(const Group& g, const PictureChoices& choices,
                       " that " + (g.files.size() > 1 ? "they share" : "it owns") +
                       ": use at most " + Str(g.entries.size()) +
                       " colours, or build with --quantize to take them quantised by " + how +
-                      " (--dither to dither)" + look);
+                      (choices.dither > 0 ? "" : " (--dither to dither)") + look);
   return std::nullopt;
 }
 
