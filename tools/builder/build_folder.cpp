@@ -71,9 +71,12 @@ FolderBuild BuildFolder(const std::string& dir, const PictureChoices& choices) {
   b.blocks = std::move(built.bytes);
   b.dataFile = b.blocks;
   text_trailer::Append(b.dataFile, b.content.text);
-  b.report = built.report + std::string(folder::kText) + ": " +
-             std::to_string(b.content.text.size()) + " of " + std::to_string(kWriterTextBytes) +
-             " bytes\n" + b.report;
+  // Appended piece by piece: GCC 12 at -O3 takes a chain of + here for an overlapping copy.
+  std::string report = std::move(built.report);
+  report += folder::kText;
+  report += ": " + std::to_string(b.content.text.size());
+  report += " of " + std::to_string(kWriterTextBytes) + " bytes\n";
+  b.report = report + b.report;
   return b;
 }
 

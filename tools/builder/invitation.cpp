@@ -35,11 +35,26 @@ std::string AtPage(const Page& page) {
          Str(size_t(page.markerLine)) + ")";
 }
 
+// (Built by appending: GCC 12 at -O3 warns falsely about "text" + string.)
 std::string Describe(unsigned char c) {
-  if (c == '\t') return "a tab";
-  if (c < 32) return "control character " + Str(c);
-  if (c >= 128) return "byte " + Str(c) + " (not plain ASCII: no accents or typographic quotes)";
-  return "'" + std::string(1, char(c)) + "' (code " + Str(c) + ")";
+  std::string out;
+  if (c == '\t') {
+    out = "a tab";
+  } else if (c < 32) {
+    out = "control character ";
+    out += Str(c);
+  } else if (c >= 128) {
+    out = "byte ";
+    out += Str(c);
+    out += " (not plain ASCII: no accents or typographic quotes)";
+  } else {
+    out = "'";
+    out += char(c);
+    out += "' (code ";
+    out += Str(c);
+    out += ")";
+  }
+  return out;
 }
 
 // Characters the font has: codes 32 (space) to 122 ('z').

@@ -22,8 +22,16 @@ std::string Str(size_t v) {
   return std::to_string(v);
 }
 
+// (Built by appending: GCC 12 at -O3 warns falsely about "text" + string.)
 std::string Colour(Rgb c) {
-  return "(" + Str(c.r) + "," + Str(c.g) + "," + Str(c.b) + ")";
+  std::string out = "(";
+  out += Str(c.r);
+  out += ",";
+  out += Str(c.g);
+  out += ",";
+  out += Str(c.b);
+  out += ")";
+  return out;
 }
 
 struct Source {
@@ -66,7 +74,10 @@ std::string RangeText(const std::vector<int>& entries) {
     while (j + 1 < entries.size() && entries[j + 1] == entries[j] + 1) ++j;
     if (!out.empty()) out += ", ";
     out += Str(size_t(entries[i]));
-    if (j > i) out += "-" + Str(size_t(entries[j]));
+    if (j > i) {
+      out += "-";
+      out += Str(size_t(entries[j]));
+    }
     i = j + 1;
   }
   return out;

@@ -21,7 +21,10 @@ constexpr char kIntroduction[] =
 
 std::string Numbers(const std::vector<int>& values) {
   std::string out;
-  for (int v : values) out += " " + std::to_string(v);
+  for (int v : values) {
+    out += ' ';  // (not " " + string: GCC 12 at -O3 warns falsely about it)
+    out += std::to_string(v);
+  }
   return out;
 }
 
@@ -78,14 +81,19 @@ std::string SongText(const s3m::Module& m) {
     std::string numbers = "##";
     for (int c = 0; c < channels; ++c) {
       const std::string n = std::to_string(c + 1);
-      numbers += " " + n + (c + 1 < channels ? std::string(width[size_t(c)] - n.size(), ' ') : "");
+      numbers += ' ';
+      numbers += n;
+      if (c + 1 < channels) numbers.append(width[size_t(c)] - n.size(), ' ');
     }
     out += numbers + "\n";
     for (int row = 0; row < s3m::kRows; ++row) {
-      std::string line = (row < 10 ? "0" : "") + std::to_string(row);
+      std::string line = row < 10 ? "0" : "";
+      line += std::to_string(row);
       for (int c = 0; c < channels; ++c) {
         const std::string& t = cells[size_t(row)][size_t(c)];
-        line += " " + t + (c + 1 < channels ? std::string(width[size_t(c)] - t.size(), ' ') : "");
+        line += ' ';
+        line += t;
+        if (c + 1 < channels) line.append(width[size_t(c)] - t.size(), ' ');
       }
       out += line + "\n";
     }

@@ -103,21 +103,30 @@ std::string CellText(const s3m::Cell& cell) {
   static constexpr const char* kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
                                              "F#", "G-", "G#", "A-", "A#", "B-"};
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely about "text" + string.
   std::string out;
   if (cell.note == s3m::kNoteOff) {
-    out = "^";
-  } else if (cell.note != s3m::kNoNote) {
-    out = (cell.note & 15) < 12 ? std::string(kNames[cell.note & 15]) + char('0' + (cell.note >> 4))
-                                : "?";
+    out += '^';
+  } else if (cell.note == s3m::kNoNote) {
+    out += '.';
+  } else if ((cell.note & 15) < 12) {
+    out += kNames[cell.note & 15];
+    out += char('0' + (cell.note >> 4));
   } else {
-    out = ".";
+    out += '?';
   }
-  auto two = [](int v) { return std::string{char('0' + v / 10), char('0' + v % 10)}; };
-  if (cell.instrument != 0) out += "@" + two(cell.instrument);
-  if (cell.volume != s3m::kNoVolume) out += "v" + two(cell.volume);
+  auto two = [&out](char mark, int v) {
+    out += mark;
+    out += char('0' + v / 10);
+    out += char('0' + v % 10);
+  };
+  if (cell.instrument != 0) two('@', cell.instrument);
+  if (cell.volume != s3m::kNoVolume) two('v', cell.volume);
   if (cell.command != s3m::kNoCommand) {
-    out += std::string(":") + char('A' + cell.command - 1) + kHex[cell.info >> 4] +
-           kHex[cell.info & 15];
+    out += ':';
+    out += char('A' + cell.command - 1);
+    out += kHex[cell.info >> 4];
+    out += kHex[cell.info & 15];
   }
   return out;
 }
