@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/test_names.h"
 #include "tools/builder/build_folder.h"
 #include "tools/builder/png.h"
 #include "tools/builder/shown_content.h"
@@ -156,6 +157,18 @@ std::function<void(const fs::path&)> Song(std::function<void(s3m::Module&)> edit
   };
 }
 
+// A song with a volume slide in its main part, and its header changed.
+std::function<void(const fs::path&)> VolumeSlideWith(
+    std::function<void(std::vector<uint8_t>&)> header) {
+  return [header](const fs::path& dir) {
+    Song([](s3m::Module& m) {
+      m.patterns[3].at(20, 1).command = s3m::Command('D');
+      m.patterns[3].at(20, 1).info = 0x04;
+    })(dir);
+    SongBytes(header)(dir);
+  };
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
@@ -273,8 +286,8 @@ const Refusal kRefusals[] = {
      "invitation.txt, page 2 (from line 10): 10 lines; a page has 7 to 9 lines"},
     {"page of 6 lines", Text([](Pages& p) { p[0].erase(p[0].begin() + 1); }),
      "invitation.txt, page 1 (from line 2): 6 lines"},
-    {"line wider than the screen in the font", Text([](Pages& p) { p[2][2] = std::string(40, 'W'); }),
-     "invitation.txt, line 21: \"WWWW"},
+    {"line wider than the screen in the font",
+     Text([](Pages& p) { p[2][2] = std::string(40, 'W'); }), "invitation.txt, line 21: \"WWWW"},
     {"accented letter", Text([](Pages& p) { p[0][2] = "Caf\xc3\xa9 at the lake"; }),
      "invitation.txt, line 5, column 4: byte 195 (not plain ASCII"},
     {"character past 'z'", Text([](Pages& p) { p[0][2] = "{lake}"; }),
@@ -285,7 +298,10 @@ const Refusal kRefusals[] = {
      "invitation.txt, line 51: a line of 33 '-': a separator has exactly 34"},
     {"page without its closing separator", Text([](Pages& p) { p[7][6] = "the end"; }),
      "invitation.txt, page 8 (from line 58): 1 separator lines; every page has two"},
-    {"empty line after the closing separator", Text([](Pages& p) { p[8][5] = kRule; p[8][6] = ""; }),
+    {"empty line after the closing separator", Text([](Pages& p) {
+       p[8][5] = kRule;
+       p[8][6] = "";
+     }),
      "invitation.txt, line 73: the last line of a page is its closing separator (remove the "
      "empty line after it)"},
     {"three empty lines before the first separator",
@@ -295,11 +311,15 @@ const Refusal kRefusals[] = {
     {"last page without its loop line", Text([](Pages& p) { p[17][4] = "Loop again"; }),
      "invitation.txt, page 18 (from line 138): the last page holds the line \"Now Looping "
      "Writer\" between two empty lines"},
-    {"text larger than the programs hold",
-     Text([](Pages& p) {
-       for (int i = 0; i < 17; ++i) p[i] = {kRule, std::string(30, 'a'), std::string(30, 'b'),
-                                            std::string(30, 'c'), std::string(30, 'd'),
-                                            std::string(30, 'e'), kRule};
+    {"text larger than the programs hold", Text([](Pages& p) {
+       for (int i = 0; i < 17; ++i)
+         p[i] = {kRule,
+                 std::string(30, 'a'),
+                 std::string(30, 'b'),
+                 std::string(30, 'c'),
+                 std::string(30, 'd'),
+                 std::string(30, 'e'),
+                 kRule};
      }),
      "invitation.txt: the text takes 3937 bytes (every character, one more for each line and "
      "page, one for the end), 1606 more than the 2331 the programs hold: shorten it"},
@@ -313,7 +333,8 @@ const Refusal kRefusals[] = {
     {"glyph records past the bytes read",
      [](const fs::path& dir) {
        std::string font;
-       for (int c = 32; c <= 122; ++c) font += "code " + std::to_string(c) + " width 6\n" + Lines(20, "11111111");
+       for (int c = 32; c <= 122; ++c)
+         font += "code " + std::to_string(c) + " width 6\n" + Lines(20, "11111111");
        WriteText(dir / "font.txt", font);
      },
      "font.txt: the 91 glyph records take 15288 bytes, more than the 14372 read after the 5 "
@@ -356,7 +377,8 @@ const Refusal kRefusals[] = {
      "share"},
     {"end picture whose runs do not fit", IndexedPicture("end.png", IndexedNoise(320, 400, 1, 200)),
      "end.png: its run-length data takes"},
-    {"top band whose runs do not fit", IndexedPicture("top_band.png", IndexedNoise(320, 55, 80, 60)),
+    {"top band whose runs do not fit",
+     IndexedPicture("top_band.png", IndexedNoise(320, 55, 80, 60)),
      "top_band.png: its run-length data takes 19336 bytes, 9316 more than the 10020 its block "
      "of 10917 bytes holds: use fewer colours, or larger areas of one colour"},
     {"bottom band where it is never drawn",
@@ -370,13 +392,13 @@ const Refusal kRefusals[] = {
      "song.s3m: not an S3M module"},
     {"song without orders", SongBytes([](std::vector<uint8_t>& s) { s[0x20] = s[0x21] = 0; }),
      "song.s3m: 0 orders, 2 instruments and 4 patterns; each must be 1 to 255"},
-    {"song without an enabled channel",
-     SongBytes([](std::vector<uint8_t>& s) { std::fill(s.begin() + 0x40, s.begin() + 0x60, 0xFF); }),
+    {"song without an enabled channel", SongBytes([](std::vector<uint8_t>& s) {
+       std::fill(s.begin() + 0x40, s.begin() + 0x60, 0xFF);
+     }),
      "song.s3m: no enabled channel"},
     {"song cut inside its parapointers", SongBytes([](std::vector<uint8_t>& s) { s.resize(0x62); }),
      "song.s3m: its parapointers end at byte 112, past its 98 bytes"},
-    {"instrument header past the end",
-     SongBytes([](std::vector<uint8_t>& s) {
+    {"instrument header past the end", SongBytes([](std::vector<uint8_t>& s) {
        const size_t at = 0x60 + U16(s, 0x20);
        s[at] = 0xFF, s[at + 1] = 0x7F;
      }),
@@ -386,8 +408,7 @@ const Refusal kRefusals[] = {
      "song.s3m: instrument 1's sample of 68689 bytes is longer than the loader's 65,535"},
     {"sample past the end", SongBytes([](std::vector<uint8_t>& s) { s.resize(s.size() - 1); }),
      "song.s3m: instrument 2's sample ends at byte"},
-    {"pattern past the end",
-     SongBytes([](std::vector<uint8_t>& s) {
+    {"pattern past the end", SongBytes([](std::vector<uint8_t>& s) {
        const size_t at = PatternPointerAt(s, 3);
        const size_t p = (s.size() - 8) / 16;
        s[at] = uint8_t(p), s[at + 1] = uint8_t(p >> 8);
@@ -402,23 +423,10 @@ const Refusal kRefusals[] = {
      "song.s3m: instrument 1 is packed (ADPCM): save the song with unpacked samples"},
     {"Amiga limits", SongBytes([](std::vector<uint8_t>& s) { s[0x26] |= 16; }),
      "song.s3m: its header asks for Amiga limits (flag 16)"},
-    {"fast volume slides in use",
-     [](const fs::path& dir) {
-       Song([](s3m::Module& m) {
-         m.patterns[3].at(20, 1).command = s3m::Command('D');
-         m.patterns[3].at(20, 1).info = 0x04;
-       })(dir);
-       SongBytes([](std::vector<uint8_t>& s) { s[0x26] |= 64; })(dir);
-     },
+    {"fast volume slides in use", VolumeSlideWith([](std::vector<uint8_t>& s) { s[0x26] |= 64; }),
      "song.s3m: its header asks for fast volume slides (flag 64)"},
     {"Scream Tracker 3.00's volume slides",
-     [](const fs::path& dir) {
-       Song([](s3m::Module& m) {
-         m.patterns[3].at(20, 1).command = s3m::Command('D');
-         m.patterns[3].at(20, 1).info = 0x40;
-       })(dir);
-       SongBytes([](std::vector<uint8_t>& s) { s[0x28] = 0x00, s[0x29] = 0x13; })(dir);
-     },
+     VolumeSlideWith([](std::vector<uint8_t>& s) { s[0x28] = 0x00, s[0x29] = 0x13; }),
      "fast volume slides (saved by Scream Tracker 3.00)"},
     {"order naming a marker", SongBytes([](std::vector<uint8_t>& s) { s[0x61] = 120; }),
      "song.s3m: order 1 names pattern 120, which our player takes for a marker"},
@@ -426,14 +434,15 @@ const Refusal kRefusals[] = {
      "song.s3m: order 2 names pattern 50, and the song has 4 patterns"},
     {"tempo the card cannot make", SongBytes([](std::vector<uint8_t>& s) { s[0x32] = 20; }),
      "song.s3m: initial tempo 20, below 33"},
-    {"sample at a rate the player cannot take",
-     SongBytes([](std::vector<uint8_t>& s) {
+    {"sample at a rate the player cannot take", SongBytes([](std::vector<uint8_t>& s) {
        const size_t at = InstrumentAt(s, 0) + 0x20;
        s[at] = 0xE8, s[at + 1] = 0x03, s[at + 2] = s[at + 3] = 0;
      }),
      "song.s3m: instrument 1 plays C at 1000 Hz; our player's periods need 3496 to 65535 Hz"},
     // The song: the intro's timing.
-    {"wait that never ends", Song([](s3m::Module& m) { m.orders = {0, 1}; }),
+    {"wait that never ends", Song([](s3m::Module& m) {
+       m.orders = {0, 1};
+     }),
      "song.s3m: the wait for order 2 row 31 (the reveal) begins at 16.46 s, after the fade, the "
      "split-screen scene's set-up, the slide and the flash and would never end: the song never "
      "gets to order 2 row 30 or further after it"},
@@ -442,31 +451,25 @@ const Refusal kRefusals[] = {
      "its hold and the curtain and would end late: the song plays order 1 row 48 at 6.67 s, 0.61 "
      "s before the wait begins; it would pass at order 1 row 58 at 7.28 s. Let order 1 row 48 "
      "come at 7.28 s or later"},
-    {"wait that passes on another row",
-     Song([](s3m::Module& m) {
+    {"wait that passes on another row", Song([](s3m::Module& m) {
        m.patterns[1].at(40, 1).command = s3m::Command('C');
        m.patterns[1].at(40, 1).info = 0;
      }),
      "song.s3m: the wait for order 1 row 49 (the first fade) begins at 9.06 s, after the zoom, "
      "its hold and the curtain, but the song never plays order 1 row 48: the wait would pass at "
      "order 2 row 48 at 18.21 s, on another row"},
-    {"no main part", Song([](s3m::Module& m) { m.orders = {0, 1, 2}; }),
+    {"no main part", Song([](s3m::Module& m) {
+       m.orders = {0, 1, 2};
+     }),
      "song.s3m: after the main scene's wait the song goes on at order 0 row 0: the main scene "
      "plays the song from order 3 on"},
-    {"jump out of the order list",
-     Song([](s3m::Module& m) {
-       m.patterns[3].at(63, 1).info = 9;
-     }),
+    {"jump out of the order list", Song([](s3m::Module& m) { m.patterns[3].at(63, 1).info = 9; }),
      "song.s3m: the show cannot follow it: a jump leaves the order list"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Builder, Refuses, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
+                           return testing_support::TestName(info.param.what, info.index);
                          });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/s3m_builder.h"
+#include "support/test_names.h"
 #include "tools/s3m/reader.h"
 #include "user_content.h"
 
@@ -155,11 +156,7 @@ const Conversion kConversions[] = {
 
 INSTANTIATE_TEST_SUITE_P(SongCheck, Converts, ::testing::ValuesIn(kConversions),
                          [](const ::testing::TestParamInfo<Conversion>& info) {
-                           std::string name;
-                           for (const char* p = info.param.what; *p; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
+                           return testing_support::TestName(info.param.what, info.index);
                          });
 
 TEST(SongCheck, ASongThatNeedsNothingKeepsItsBytes) {

@@ -25,13 +25,23 @@ Picture TopBandSource(const Picture& onScreen) {
   return out;
 }
 
+namespace {
+
+// Where the bottom band's source column s of its band row r lands on the visible page, if it
+// does: column s + 4 of screen row 351 + r, the last four columns at the start of the next row.
+bool OnScreen(int s, int r, int* x, int* y) {
+  *x = s < kWrap ? s + kBottomBandScreenColumn : s - kWrap;
+  *y = s < kWrap ? r : r + 1;
+  return *y < kBottomBandVisibleRows;
+}
+
+}  // namespace
+
 Picture BottomBandOnScreen(const Picture& source) {
   Picture out(kWidth, kBottomBandVisibleRows);
   for (int r = 0; r < kBottomBandRows; ++r) {
-    for (int s = 0; s < kWidth; ++s) {
-      const int x = s < kWrap ? s + kBottomBandScreenColumn : s - kWrap;
-      const int y = s < kWrap ? r : r + 1;
-      if (y < kBottomBandVisibleRows) out.at(x, y) = source.at(s, kBottomBandFirstRow + r);
+    for (int s = 0, x, y; s < kWidth; ++s) {
+      if (OnScreen(s, r, &x, &y)) out.at(x, y) = source.at(s, kBottomBandFirstRow + r);
     }
   }
   return out;
@@ -40,10 +50,8 @@ Picture BottomBandOnScreen(const Picture& source) {
 Picture BottomBandSource(const Picture& onScreen) {
   Picture out(kWidth, kHeight);
   for (int r = 0; r < kBottomBandRows; ++r) {
-    for (int s = 0; s < kWidth; ++s) {
-      const int x = s < kWrap ? s + kBottomBandScreenColumn : s - kWrap;
-      const int y = s < kWrap ? r : r + 1;
-      if (y < kBottomBandVisibleRows) out.at(s, kBottomBandFirstRow + r) = onScreen.at(x, y);
+    for (int s = 0, x, y; s < kWidth; ++s) {
+      if (OnScreen(s, r, &x, &y)) out.at(s, kBottomBandFirstRow + r) = onScreen.at(x, y);
     }
   }
   return out;
