@@ -31,7 +31,7 @@ void Reset(T (&table)[N], const T& start = T{}) {
 }  // namespace
 
 void ResetSystemState() {
-  // Program control.
+  // Services and program control. (The frame meter of the measuring build runs on DOS only.)
   DataFile = 0;
   Timeline = TimelineState{};
 
