@@ -55,10 +55,13 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 Machine::~Machine() = default;
 
 void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
-  uint8_t index = 0;
-  while (index < attached_.size() && attached_[index].device != device) ++index;
-  if (index == attached_.size()) attached_.push_back({device, device->AccessCost()});
-  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = index;
+  size_t index = 0;
+  while (index < attachedCount_ && attached_[index].device != device) ++index;
+  if (index == attachedCount_) {
+    if (attachedCount_ == attached_.size()) std::abort();  // more devices than any PC has
+    attached_[attachedCount_++] = {device, device->AccessCost(), device->ReadsMoveEvents()};
+  }
+  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = uint8_t(index);
 }
 
 void Machine::AttachTimed(TimedDevice* device) {
@@ -243,7 +246,7 @@ uint8_t Machine::PortIn8(uint16_t port) {
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
   const uint8_t value = d ? d->In8(port) : 0xFF;
-  if (d && d->MovesEvents(port, false)) eventsKnown_ = false;
+  if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, false});
   return value;
@@ -254,7 +257,7 @@ uint16_t Machine::PortIn16(uint16_t port) {
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
   const uint16_t value = d ? d->In16(port) : 0xFFFF;
-  if (d && d->MovesEvents(port, false)) eventsKnown_ = false;
+  if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, true});
   return value;
@@ -267,7 +270,7 @@ void Machine::PortOut8(uint16_t port, uint8_t value) {
   if (portTap_) portTap_({clock_.Now(), port, value, true, false});
   if (PortDevice* d = at.device) {
     d->Out8(port, value);
-    if (d->MovesEvents(port, true)) eventsKnown_ = false;
+    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
   }
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
@@ -279,7 +282,7 @@ void Machine::PortOut16(uint16_t port, uint16_t value) {
   if (portTap_) portTap_({clock_.Now(), port, value, true, true});
   if (PortDevice* d = at.device) {
     d->Out16(port, value);
-    if (d->MovesEvents(port, true)) eventsKnown_ = false;
+    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
   }
   TakeInterrupts();
 }

@@ -192,10 +192,12 @@ class Machine : public IrqSink {
   }
 
  private:
-  // A device on the bus with what an access to it costs, asked once when it is attached.
+  // A device on the bus with what an access to it costs and whether a read may move a device's
+  // next event, asked once when it is attached.
   struct Attached {
     PortDevice* device;
     Time cost;
+    bool readsMoveEvents;
   };
   const Attached& DeviceAt(uint16_t port) const { return attached_[portDevice_[port]]; }
   void BeforeAccess(const Attached& at, uint16_t port, bool read);
@@ -227,8 +229,9 @@ class Machine : public IrqSink {
   Vga vga_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Bios> bios_;
-  std::vector<Attached> attached_ = {{nullptr, kMicrosecond}};  // entry 0: nothing there
-  std::array<uint8_t, 65536> portDevice_{};                     // index into attached_
+  std::array<Attached, 32> attached_ = {{{nullptr, kMicrosecond, false}}};  // 0: nothing there
+  size_t attachedCount_ = 1;
+  std::array<uint8_t, 65536> portDevice_{};  // index into attached_
   std::vector<TimedDevice*> timed_;
   Time nextEvent_ = kNever;
   bool eventsKnown_ = false;

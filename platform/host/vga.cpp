@@ -87,7 +87,11 @@ void Vga::Out8(uint16_t port, uint8_t value) {
       break;
     case 0x3C5:
       if ((seqIndex_ & 7) < 5) seq_[seqIndex_ & 7] = value;
-      UpdateWritePath();
+      if ((seqIndex_ & 7) == 2) {
+        write_.planes = value & 0x0F;  // the map mask, set for nearly every column drawn
+      } else {
+        UpdateWritePath();
+      }
       break;
     case 0x3C6:
       dacMask_ = value;

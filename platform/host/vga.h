@@ -41,7 +41,8 @@ class Vga : public PortDevice, public TimedDevice {
   // A local-bus card of the 486 era: a quarter of an ISA cycle.
   Time AccessCost() const override { return 250 * kNanosecond; }
   // The beam runs by itself: no register the program reaches moves it before the next frame.
-  bool MovesEvents(uint16_t /*port*/, bool /*write*/) const override { return false; }
+  bool ReadsMoveEvents() const override { return false; }
+  bool WriteMovesEvents(uint16_t /*port*/) const override { return false; }
 
   // The beam.
   Time NextEvent() const override { return retraceCaptured_ ? nextFrameStart_ : retraceStart_; }
