@@ -60,9 +60,7 @@ uint8_t Vga::In8(uint16_t port) {
       return crtc_[crtcIndex_ & 31];
     case 0x3BA:
     case 0x3DA:
-      if ((port == 0x3DA) != color) return 0xFF;
-      attrFlipFlopData_ = false;
-      return StatusAt(clock_.Now()).value;
+      return ReadInputStatus(port);
     default:
       return 0xFF;
   }
