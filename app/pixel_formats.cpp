@@ -26,68 +26,74 @@ PlanarScaler::PlanarScaler(PlaneLayout layout, int width, int height)
   for (size_t i = 0; i < planes_.size(); ++i) {
     Plane& p = planes_[i];
     const bool half = layout_ == PlaneLayout::kYuv420 && i > 0;  // the chroma planes
+    p.channel = int(i);
     p.channels = layout_ == PlaneLayout::kBgr0 ? 4 : 1;
     p.width = half ? width_ / 2 : width_;
     p.height = half ? height_ / 2 : height_;
-    p.lookup.assign(256 * size_t(p.channels), 0);
     p.sum.resize(size_t(p.width) * size_t(p.channels));
   }
 }
 
 void PlanarScaler::SetPalette(const std::array<uint8_t, 768>& dac) {
-  for (int i = 0; i < 256; ++i) {
+  for (size_t i = 0; i < 256; ++i) {
     int rgb[3];
-    for (int c = 0; c < 3; ++c) {
-      const int v = dac[size_t(i) * 3 + size_t(c)] & 0x3F;
+    for (size_t c = 0; c < 3; ++c) {
+      const int v = dac[i * 3 + c] & 0x3F;
       rgb[c] = (v << 2) | (v >> 4);
     }
     const int r = rgb[0], g = rgb[1], b = rgb[2];
     if (layout_ == PlaneLayout::kYuv420) {
-      planes_[0].lookup[size_t(i)] = Component(kLuma, 16, r, g, b);
-      planes_[1].lookup[size_t(i)] = Component(kBlueDifference, 128, r, g, b);
-      planes_[2].lookup[size_t(i)] = Component(kRedDifference, 128, r, g, b);
+      palette_[i] = {Component(kLuma, 16, r, g, b), Component(kBlueDifference, 128, r, g, b),
+                     Component(kRedDifference, 128, r, g, b), 0};
     } else {
-      uint16_t* entry = &planes_[0].lookup[size_t(i) * 4];
-      entry[0] = uint16_t(b << 8);
-      entry[1] = uint16_t(g << 8);
-      entry[2] = uint16_t(r << 8);
-      entry[3] = 0;
+      palette_[i] = {uint16_t(b << 8), uint16_t(g << 8), uint16_t(r << 8), 0};
     }
   }
 }
 
-void PlanarScaler::Widen(Plane& plane, const uint8_t* indices, uint16_t* row) const {
-  const AreaAxis& axis = plane.across;
-  const uint16_t* lookup = plane.lookup.data();
-  if (plane.channels == 1) {
-    for (int x = 0; x < plane.width; ++x) {
-      const AreaAxis::Span s = axis.spans[size_t(x)];
-      const AreaAxis::Tap* tap = &axis.taps[s.first];
-      if (s.count == 1) {  // inside one source pixel: its value
-        row[x] = lookup[indices[tap->source]];
-        continue;
-      }
-      uint32_t acc = 0;
-      for (uint32_t t = 0; t < s.count; ++t, ++tap) {
-        acc += lookup[indices[tap->source]] * tap->weight;
-      }
-      row[x] = uint16_t((acc + 128) >> 8);
+void PlanarScaler::WidenChannel(const Plane& plane, const uint16_t* __restrict source,
+                                uint16_t* __restrict row) const {
+  if (plane.runsOf == 3) {  // three output pixels to each source pixel: the VGA's 320 to 960
+    for (const Step& step : plane.steps) {
+      const uint16_t v = source[step.first];
+      row[0] = row[1] = row[2] = v;
+      row += 3;
     }
     return;
   }
-  for (int x = 0; x < plane.width; ++x, row += 4) {
-    const AreaAxis::Span s = axis.spans[size_t(x)];
-    const AreaAxis::Tap* tap = &axis.taps[s.first];
-    if (s.count == 1) {
-      std::memcpy(row, &lookup[size_t(indices[tap->source]) * 4], 4 * sizeof(uint16_t));
+  if (!plane.pairs.empty()) {  // one or two source pixels to each output pixel
+    for (const Pair& p : plane.pairs) {
+      *row++ = uint16_t((source[p.a] * p.wa + source[p.b] * p.wb + 128) >> 8);
+    }
+    return;
+  }
+  const AreaAxis::Tap* taps = plane.across.taps.data();
+  for (const Step& step : plane.steps) {
+    if (step.outputs > 0) {
+      for (int k = 0; k < step.outputs; ++k) *row++ = source[step.first];
+      continue;
+    }
+    uint32_t acc = 0;
+    for (const AreaAxis::Tap* t = taps + step.first; t < taps + step.first + step.taps; ++t) {
+      acc += source[t->source] * t->weight;
+    }
+    *row++ = uint16_t((acc + 128) >> 8);
+  }
+}
+
+void PlanarScaler::WidenPixels(const Plane& plane, const Channels* source, uint16_t* row) const {
+  const AreaAxis::Tap* taps = plane.across.taps.data();
+  for (const Step& step : plane.steps) {
+    if (step.outputs > 0) {
+      for (int k = 0; k < step.outputs; ++k, row += 4) std::memcpy(row, &source[step.first], 8);
       continue;
     }
     uint32_t acc[4] = {0, 0, 0, 0};
-    for (uint32_t t = 0; t < s.count; ++t, ++tap) {
-      const uint16_t* v = &lookup[size_t(indices[tap->source]) * 4];
-      for (int c = 0; c < 4; ++c) acc[c] += v[c] * tap->weight;
+    for (const AreaAxis::Tap* t = taps + step.first; t < taps + step.first + step.taps; ++t) {
+      for (size_t c = 0; c < 4; ++c) acc[c] += source[t->source][c] * t->weight;
     }
-    for (int c = 0; c < 4; ++c) row[c] = uint16_t((acc[c] + 128) >> 8);
+    for (size_t c = 0; c < 4; ++c) row[c] = uint16_t((acc[c] + 128) >> 8);
+    row += 4;
   }
 }
 
@@ -126,11 +132,43 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
       frame.width != lastWidth_ || frame.height != lastHeight_ || frame.dac != lastDac_;
   if (fresh) {
     for (Plane& p : planes_) {
-      if (p.across.in != frame.width) p.across.Build(frame.width, p.width);
+      if (p.across.in != frame.width) {
+        p.across.Build(frame.width, p.width);
+        p.steps.clear();
+        p.runsOf = 0;
+        for (const AreaAxis::Span& span : p.across.spans) {
+          const uint32_t source = p.across.taps[span.first].source;
+          if (span.count > 1) {
+            p.steps.push_back({span.first, 0, uint16_t(span.count)});
+          } else if (!p.steps.empty() && p.steps.back().outputs > 0 &&
+                     p.steps.back().first == source && p.steps.back().outputs < 0xFFFF) {
+            ++p.steps.back().outputs;
+          } else {
+            p.steps.push_back({source, 1, 0});
+          }
+        }
+        const bool even = std::all_of(p.steps.begin(), p.steps.end(), [&](const Step& step) {
+          return step.outputs == p.steps.front().outputs;
+        });
+        if (even) p.runsOf = p.steps.front().outputs;
+        p.pairs.clear();
+        const bool byPairs =
+            std::all_of(p.across.spans.begin(), p.across.spans.end(),
+                        [](const AreaAxis::Span& span) { return span.count <= 2; });
+        for (const AreaAxis::Span& span : p.across.spans) {
+          if (!byPairs) break;
+          const AreaAxis::Tap a = p.across.taps[span.first];
+          const AreaAxis::Tap b = span.count == 2 ? p.across.taps[span.first + 1] : a;
+          p.pairs.push_back({a.source, b.source, uint16_t(a.weight), uint16_t(b.weight)});
+          if (span.count == 1) p.pairs.back().wb = 0;
+        }
+      }
       if (p.down.in != frame.height) p.down.Build(frame.height, p.height);
       p.widened.resize(size_t(frame.height) * size_t(p.width) * size_t(p.channels));
     }
     SetPalette(frame.dac);
+    row_.resize(size_t(frame.width));
+    for (auto& r : channelRows_) r.resize(size_t(frame.width));
     lastPixels_.assign(frame.pixels.size(), 0);
     lastWidth_ = frame.width;
     lastHeight_ = frame.height;
@@ -143,8 +181,19 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
     uint8_t* last = lastPixels_.data() + size_t(y) * size_t(frame.width);
     if (!fresh && std::memcmp(src, last, size_t(frame.width)) == 0) continue;
     std::memcpy(last, src, size_t(frame.width));
-    for (Plane& p : planes_) {
-      Widen(p, src, p.widened.data() + size_t(y) * size_t(p.width) * size_t(p.channels));
+    if (layout_ == PlaneLayout::kYuv420) {
+      for (int x = 0; x < frame.width; ++x) {
+        const Channels& v = palette_[src[x]];
+        for (size_t c = 0; c < 3; ++c) channelRows_[c][size_t(x)] = v[c];
+      }
+      for (Plane& p : planes_) {
+        WidenChannel(p, channelRows_[size_t(p.channel)].data(),
+                     p.widened.data() + size_t(y) * size_t(p.width));
+      }
+    } else {
+      for (int x = 0; x < frame.width; ++x) row_[size_t(x)] = palette_[src[x]];
+      WidenPixels(planes_[0], row_.data(),
+                  planes_[0].widened.data() + size_t(y) * size_t(width_) * 4);
     }
     dirty_[size_t(y)] = 1;
   }

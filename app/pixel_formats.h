@@ -40,22 +40,43 @@ class PlanarScaler {
              bool planesHoldLast);
 
  private:
+  using Channels = std::array<uint16_t, 4>;  // Y, Cb, Cr, 0 or B, G, R, 0; 8 fraction bits
+  // Across, an output pixel inside one source pixel takes its value, and such pixels come in
+  // runs; the others blend the taps of their span.
+  struct Step {
+    uint32_t first;    // a run: its source pixel; a blend: its first tap
+    uint16_t outputs;  // a run: its length; a blend: 0
+    uint16_t taps;     // a blend: its taps
+  };
+  // An output pixel made of one or two source pixels, weights adding up to 256.
+  struct Pair {
+    uint32_t a, b;
+    uint16_t wa, wb;
+  };
   struct Plane {
+    int channel = 0;   // the one channel of a planar layout, or all four
     int channels = 1;  // bytes a pixel, interleaved
     int width = 0, height = 0;
     AreaAxis across, down;
-    std::vector<uint16_t> lookup;   // each palette entry's channels, 8 fraction bits
+    std::vector<Step> steps;        // across, built with it
+    int runsOf = 0;                 // every step a run of this many pixels, or 0
+    std::vector<Pair> pairs;        // every output pixel's, when none takes more than two
     std::vector<uint16_t> widened;  // source rows scaled across, 8 fraction bits
     std::vector<uint32_t> sum;      // an output row of three or more source rows
   };
 
   void SetPalette(const std::array<uint8_t, 768>& dac);
-  void Widen(Plane& plane, const uint8_t* indices, uint16_t* row) const;
+  // A source row's values (one channel) or pixels (all four) scaled across.
+  void WidenChannel(const Plane& plane, const uint16_t* source, uint16_t* row) const;
+  void WidenPixels(const Plane& plane, const Channels* source, uint16_t* row) const;
   void OutputRow(const Plane& plane, int y, uint8_t* out, std::vector<uint32_t>& sum) const;
 
   PlaneLayout layout_;
   int width_, height_;
   std::vector<Plane> planes_;
+  std::array<Channels, 256> palette_{};
+  std::vector<Channels> row_;                         // a source row's pixels
+  std::array<std::vector<uint16_t>, 3> channelRows_;  // the same, channel by channel
   std::vector<uint8_t> lastPixels_;
   std::array<uint8_t, 768> lastDac_{};
   int lastWidth_ = 0, lastHeight_ = 0;
