@@ -51,33 +51,55 @@ void PlanarScaler::SetPalette(const std::array<uint8_t, 768>& dac) {
   }
 }
 
-void PlanarScaler::WidenChannel(const Plane& plane, const uint16_t* __restrict source,
-                                uint16_t* __restrict row) const {
+void PlanarScaler::Down(const Plane& plane, const uint16_t* rows, int width, int y,
+                        uint16_t* __restrict column) const {
+  const size_t n = size_t(width);
+  const AreaAxis::Span s = plane.down.spans[size_t(y)];
+  const AreaAxis::Tap* taps = &plane.down.taps[s.first];
+  const uint16_t* __restrict a = rows + taps[0].source * n;
+  if (s.count == 1) {
+    std::memcpy(column, a, n * sizeof(uint16_t));
+  } else if (s.count == 2) {
+    const uint16_t* __restrict b = rows + taps[1].source * n;
+    const uint32_t wa = taps[0].weight, wb = taps[1].weight;
+    for (size_t x = 0; x < n; ++x) column[x] = uint16_t((a[x] * wa + b[x] * wb + 128) >> 8);
+  } else {
+    for (size_t x = 0; x < n; ++x) {
+      uint32_t acc = 0;
+      for (uint32_t t = 0; t < s.count; ++t) acc += rows[taps[t].source * n + x] * taps[t].weight;
+      column[x] = uint16_t((acc + 128) >> 8);
+    }
+  }
+}
+
+void PlanarScaler::AcrossToBytes(const Plane& plane, const uint16_t* __restrict column,
+                                 uint8_t* __restrict out) const {
   if (plane.runsOf == 3) {  // three output pixels to each source pixel: the VGA's 320 to 960
     for (const Step& step : plane.steps) {
-      const uint16_t v = source[step.first];
-      row[0] = row[1] = row[2] = v;
-      row += 3;
+      const auto v = uint8_t((column[step.first] + 128) >> 8);
+      out[0] = out[1] = out[2] = v;
+      out += 3;
     }
     return;
   }
   if (!plane.pairs.empty()) {  // one or two source pixels to each output pixel
     for (const Pair& p : plane.pairs) {
-      *row++ = uint16_t((source[p.a] * p.wa + source[p.b] * p.wb + 128) >> 8);
+      *out++ = uint8_t((column[p.a] * p.wa + column[p.b] * p.wb + 32768) >> 16);
     }
     return;
   }
   const AreaAxis::Tap* taps = plane.across.taps.data();
   for (const Step& step : plane.steps) {
     if (step.outputs > 0) {
-      for (int k = 0; k < step.outputs; ++k) *row++ = source[step.first];
+      const auto v = uint8_t((column[step.first] + 128) >> 8);
+      for (int k = 0; k < step.outputs; ++k) *out++ = v;
       continue;
     }
     uint32_t acc = 0;
     for (const AreaAxis::Tap* t = taps + step.first; t < taps + step.first + step.taps; ++t) {
-      acc += source[t->source] * t->weight;
+      acc += column[t->source] * t->weight;
     }
-    *row++ = uint16_t((acc + 128) >> 8);
+    *out++ = uint8_t((acc + 32768) >> 16);
   }
 }
 
@@ -135,7 +157,6 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
       if (p.across.in != frame.width) {
         p.across.Build(frame.width, p.width);
         p.steps.clear();
-        p.runsOf = 0;
         for (const AreaAxis::Span& span : p.across.spans) {
           const uint32_t source = p.across.taps[span.first].source;
           if (span.count > 1) {
@@ -147,10 +168,6 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
             p.steps.push_back({source, 1, 0});
           }
         }
-        const bool even = std::all_of(p.steps.begin(), p.steps.end(), [&](const Step& step) {
-          return step.outputs == p.steps.front().outputs;
-        });
-        if (even) p.runsOf = p.steps.front().outputs;
         p.pairs.clear();
         const bool byPairs =
             std::all_of(p.across.spans.begin(), p.across.spans.end(),
@@ -162,13 +179,22 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
           p.pairs.push_back({a.source, b.source, uint16_t(a.weight), uint16_t(b.weight)});
           if (span.count == 1) p.pairs.back().wb = 0;
         }
+        const bool even = std::all_of(p.steps.begin(), p.steps.end(), [&](const Step& step) {
+          return step.outputs == p.steps.front().outputs;
+        });
+        p.runsOf = even ? p.steps.front().outputs : 0;
       }
       if (p.down.in != frame.height) p.down.Build(frame.height, p.height);
-      p.widened.resize(size_t(frame.height) * size_t(p.width) * size_t(p.channels));
+      if (layout_ == PlaneLayout::kBgr0) {
+        p.widened.resize(size_t(frame.height) * size_t(p.width) * size_t(p.channels));
+      }
     }
     SetPalette(frame.dac);
     row_.resize(size_t(frame.width));
-    for (auto& r : channelRows_) r.resize(size_t(frame.width));
+    column_.resize(size_t(frame.width));
+    if (layout_ == PlaneLayout::kYuv420) {
+      for (auto& r : sourceRows_) r.resize(size_t(frame.width) * size_t(frame.height));
+    }
     lastPixels_.assign(frame.pixels.size(), 0);
     lastWidth_ = frame.width;
     lastHeight_ = frame.height;
@@ -182,13 +208,10 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
     if (!fresh && std::memcmp(src, last, size_t(frame.width)) == 0) continue;
     std::memcpy(last, src, size_t(frame.width));
     if (layout_ == PlaneLayout::kYuv420) {
+      const size_t at = size_t(y) * size_t(frame.width);
       for (int x = 0; x < frame.width; ++x) {
         const Channels& v = palette_[src[x]];
-        for (size_t c = 0; c < 3; ++c) channelRows_[c][size_t(x)] = v[c];
-      }
-      for (Plane& p : planes_) {
-        WidenChannel(p, channelRows_[size_t(p.channel)].data(),
-                     p.widened.data() + size_t(y) * size_t(p.width));
+        for (size_t c = 0; c < 3; ++c) sourceRows_[c][at + size_t(x)] = v[c];
       }
     } else {
       for (int x = 0; x < frame.width; ++x) row_[size_t(x)] = palette_[src[x]];
@@ -206,7 +229,14 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
       for (uint32_t t = s.first; t < s.first + s.count && !changed; ++t) {
         changed = dirty_[p.down.taps[t].source];
       }
-      if (changed) OutputRow(p, y, planes[i] + size_t(y) * size_t(strides[i]), p.sum);
+      if (!changed) continue;
+      uint8_t* out = planes[i] + size_t(y) * size_t(strides[i]);
+      if (layout_ == PlaneLayout::kYuv420) {
+        Down(p, sourceRows_[i].data(), frame.width, y, column_.data());
+        AcrossToBytes(p, column_.data(), out);
+      } else {
+        OutputRow(p, y, out, p.sum);
+      }
     }
   }
 }
