@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "app/audio_pump.h"
+#include "app/audio_wav.h"
 #include "app/console_font.h"
 #include "app/data_location.h"
 #include "app/exit_status.h"
 #include "app/options.h"
+#include "app/record_script.h"
 #include "app/recorder.h"
 #include "app/show_host.h"
 #include "app/terminal.h"
@@ -83,7 +85,7 @@ host::MachineConfig MachineConfigFor(const app::Options& options) {
 // What the run writes besides the window and the sound device.
 struct Outputs {
   std::unique_ptr<app::Recorder> recorder;
-  std::unique_ptr<app::WavWriter> wav;  // the card's output
+  std::unique_ptr<app::SoundSink> wav;  // the card's output: a WAV file or the recording's
 };
 
 std::unique_ptr<app::Recorder> CreateRecorder(const app::Options& options, std::string* error) {
@@ -92,10 +94,13 @@ std::unique_ptr<app::Recorder> CreateRecorder(const app::Options& options, std::
   settings.width = options.videoWidth;
   settings.height = options.videoHeight;
   settings.withSound = options.gus;
+  settings.overwrite = options.overwrite;
   host::Time last = 0;
   for (const auto& c : options.codes) last = std::max(last, c.time);
   // After the last key (Esc) the fade, the end picture and its fade: some five seconds.
-  settings.expectedLength = std::min(options.timeLimit, last + 5 * host::kSecond);
+  settings.expectedLength =
+      options.escapeAfterText ? app::EscapeAfterText::ExpectedLength() : last + 5 * host::kSecond;
+  settings.expectedLength = std::min(options.timeLimit, settings.expectedLength);
   return app::Recorder::Create(settings, error);
 }
 
@@ -115,10 +120,10 @@ std::optional<Outputs> CreateOutputs(const app::Options& options, std::string* e
     outputs.recorder = CreateRecorder(options, error);
     if (!outputs.recorder) return std::nullopt;
   }
-  const auto wavPath =
-      outputs.recorder ? std::optional(outputs.recorder->audioPath()) : options.wavPath;
-  if (options.gus && wavPath) {
-    outputs.wav = app::WavWriter::Create(*wavPath, error);
+  if (options.gus && outputs.recorder) {
+    outputs.wav = outputs.recorder->TakeSound();
+  } else if (options.gus && options.wavPath) {
+    outputs.wav = app::WavWriter::Create(*options.wavPath, error);
     if (!outputs.wav) return std::nullopt;
   }
   return outputs;
@@ -131,7 +136,7 @@ struct Sound {
 };
 
 Sound AttachSound(const app::Options& options, host::Machine& machine, app::ShowHost& show,
-                  std::unique_ptr<app::WavWriter> wav) {
+                  std::unique_ptr<app::SoundSink> wav) {
   Sound sound;
   if (!options.gus) return sound;
   const uint16_t pinned = options.gusPort;
@@ -268,6 +273,8 @@ Exit RunShow(const app::Options& given) {
   show.SetRecorder(outputs->recorder.get());
   machine.AttachTimed(&keys);
   machine.AttachTimed(&typing);
+  app::EscapeAfterText escape(machine.keyboard());
+  if (options.escapeAfterText) machine.AttachTimed(&escape);
   Sound sound = AttachSound(options, machine, show, std::move(outputs->wav));
 
   const int code = machine.Run(&RunProgram);

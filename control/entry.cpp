@@ -49,7 +49,7 @@ void ZorvaMain() {
 
   SoundMenu();
   MaskKeyboardInterrupt();
-  if (Driver.SoundEnabled == 1 && !SoundStart()) {
+  if (Driver.SoundEnabled && !SoundStart()) {
     hw::DosPrint(msg::kModuleLoadError);
     UnmaskKeyboardInterrupt();
     hw::DosExit(kFailureExitCode);

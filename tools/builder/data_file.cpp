@@ -96,17 +96,17 @@ std::string CheckColours(const char* block, const Picture& picture, int first, i
   return "";
 }
 
-// The zoom's last frame, computed as the scene does in 16 bits: 275 frames, the last drawn
-// after 274 enlargements.
-std::string CheckZoomFrame(const Picture& zoom) {
-  const uint16_t speedX = uint16_t(uint16_t(zoom.width * 128) / zoom.height) / 16;
-  const uint16_t scaleX = uint16_t(128 + 274 * 8 * speedX);
-  const int width = std::max(1, scaleX >> 7);
-  const int x = 160 - (scaleX >> 8);
+// The zoom's last frame, computed as the scene does in 16 bits: the last of its frames is drawn
+// after one enlargement fewer.
+std::string CheckZoomFrame(const Picture& picture) {
+  const uint16_t scaleX =
+      zoom::ScaleAfter(zoom::kFrames - 1, zoom::SpeedX(picture.width, picture.height));
+  const int width = zoom::Size(scaleX);
+  const int x = int16_t(zoom::Edge(zoom::kCentreX, scaleX));
   if (x < 0 || x + width > 320) {
     return "zoom picture: its last frame is " + Str(width) + " pixels wide from column " +
-           std::to_string(x) + ", off the 320 columns (aspect " + Str(zoom.width) + ":" +
-           Str(zoom.height) + ")";
+           std::to_string(x) + ", off the 320 columns (aspect " + Str(picture.width) + ":" +
+           Str(picture.height) + ")";
   }
   return "";
 }
@@ -178,9 +178,10 @@ BuildResult BuildDataFile(const Content& c) {
       failed(CheckPalette("end picture", c.endPalette, 0, 255)) ||
       failed(CheckRaw("zoom picture", c.zoom, ZoomPixels(s))) || failed(CheckZoomFrame(c.zoom)) ||
       failed(CheckRaw("curtain picture", c.curtain, kCurtainPixels)) ||
-      failed(CheckPlace("curtain picture", c.curtain, 0, 250, 400)) ||
+      failed(CheckPlace("curtain picture", c.curtain, 0, curtain::kRow, 400)) ||
       failed(CheckRaw("reveal picture", c.reveal, kRevealPixels)) ||
-      failed(CheckPlace("reveal picture", c.reveal, kRevealX, 301, 400)) ||
+      failed(
+          CheckPlace("reveal picture", c.reveal, reveal::kX, split::ShownRow(reveal::kY), 400)) ||
       failed(CheckColours("reveal picture", c.reveal, 128, 255)) ||
       failed(CheckFont(c.font, &fontBytes))) {
     return result;

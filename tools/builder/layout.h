@@ -21,7 +21,6 @@ inline constexpr uint32_t kCurtainPixels = kCurtainPictureBytes - 5;
 inline constexpr uint32_t ZoomPixels(uint32_t s) {
   return s + 1 - kPaletteBytes - 5;
 }
-inline constexpr uint16_t kRevealX = reveal::kX;  // where the reveal picture is drawn
 inline constexpr uint16_t kQuarterWidth = split::kQuarterWidth,
                           kQuarterHeight = split::kQuarterHeight;
 inline constexpr uint16_t kLargestWidth = zoom::kWidestPicture;

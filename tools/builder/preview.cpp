@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "services/shared_constants.h"
 #include "tools/builder/png.h"
 
 namespace builder {
@@ -21,10 +22,12 @@ Screen ZoomScreen(const ShownContent& s) {
   screen.palette = s.zoomPalette;
   const Picture& z = s.zoom;
   if (z.width && z.height) {
-    const uint16_t speedX = uint16_t(uint16_t(z.width * 128) / z.height) / 16;
-    const uint16_t scaleX = uint16_t(128 + 274 * 8 * speedX), scaleY = uint16_t(128 + 274 * 64);
-    const int w = std::max(1, scaleX >> 7), h = std::max(1, scaleY >> 7);
-    const int x0 = 160 - (scaleX >> 8), y0 = 120 - (scaleY >> 8);
+    const uint16_t steps = zoom::kFrames - 1;
+    const uint16_t scaleX = zoom::ScaleAfter(steps, zoom::SpeedX(z.width, z.height));
+    const uint16_t scaleY = zoom::ScaleAfter(steps, zoom::kSpeedY);
+    const int w = zoom::Size(scaleX), h = zoom::Size(scaleY);
+    const int x0 = int16_t(zoom::Edge(zoom::kCentreX, scaleX));
+    const int y0 = int16_t(zoom::Edge(zoom::kCentreY, scaleY));
     const uint32_t sx = uint32_t(z.width) * 256 / w, sy = uint32_t(z.height) * 256 / h;
     for (int r = 0; r < h; ++r) {
       for (int c = 0; c < w; ++c) {
@@ -36,9 +39,9 @@ Screen ZoomScreen(const ShownContent& s) {
       }
     }
   }
-  for (int y = 0; y < s.curtain.height && 250 + y < 400; ++y) {
+  for (int y = 0; y < s.curtain.height && curtain::kRow + y < 400; ++y) {
     for (int x = 0; x < s.curtain.width && x < 320; ++x) {
-      screen.pixels.at(x, 250 + y) = s.curtain.at(x, y);
+      screen.pixels.at(x, curtain::kRow + y) = s.curtain.at(x, y);
     }
   }
   return screen;
@@ -57,11 +60,12 @@ void BlitTransparent(Picture& screen, const Picture& p, int x0, int y0) {
 Screen SplitScreen(const ShownContent& s) {
   Screen screen;
   screen.palette = s.splitPalette;
-  BlitTransparent(screen.pixels, s.quarters[0], 0, 101);
-  BlitTransparent(screen.pixels, s.quarters[1], 160, 101);
-  BlitTransparent(screen.pixels, s.quarters[2], 0, 201);
-  BlitTransparent(screen.pixels, s.quarters[3], 160, 201);
-  BlitTransparent(screen.pixels, s.reveal, 20, 301);
+  const int upper = split::ShownRow(split::kUpperHalfRow), lower = split::ShownRow(0);
+  BlitTransparent(screen.pixels, s.quarters[0], 0, upper);
+  BlitTransparent(screen.pixels, s.quarters[1], split::kQuarterWidth, upper);
+  BlitTransparent(screen.pixels, s.quarters[2], 0, lower);
+  BlitTransparent(screen.pixels, s.quarters[3], split::kQuarterWidth, lower);
+  BlitTransparent(screen.pixels, s.reveal, reveal::kX, split::ShownRow(reveal::kY));
   return screen;
 }
 
