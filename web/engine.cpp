@@ -9,24 +9,6 @@
 
 namespace web {
 
-// Brings the card's output out every couple of milliseconds of virtual time, whatever the program
-// is doing.
-class Engine::AudioPump : public host::TimedDevice {
- public:
-  static constexpr host::Time kPeriod = 2 * host::kMillisecond;
-  explicit AudioPump(host::Gf1& card) : card_(card) {}
-  host::Time NextEvent() const override { return next_; }
-  void RunUntil(host::Time now) override {
-    card_.RenderUntil(now);
-    card_.Flush();
-    while (next_ <= now) next_ += kPeriod;
-  }
-
- private:
-  host::Gf1& card_;
-  host::Time next_ = kPeriod;
-};
-
 Engine::Engine(EngineSettings settings) {
   host::MachineConfig config;
   config.dosDirectory = settings.dosDirectory;
@@ -41,8 +23,6 @@ Engine::Engine(EngineSettings settings) {
       if (capturing_) captured_.insert(captured_.end(), frames, frames + 2 * count);
       audio_.Write(frames, count, rate, wallSeconds_);
     });
-    pump_ = std::make_unique<AudioPump>(*card_);
-    machine_->AttachTimed(pump_.get());
   }
   machine_->Start([] { ZorvaMain(); });
 }
@@ -55,16 +35,23 @@ void Engine::Run(host::Time until, uint64_t untilFrame, double wallSeconds) {
   wallSeconds_ = wallSeconds;
   if (machine_->finished()) return;
   for (;;) {
-    if (waitingKey_ && typed_.empty()) return;
-    if (machine_->Now() >= until_ || (seenRetrace_ && lastNumber_ >= untilFrame_)) return;
+    if ((waitingKey_ && typed_.empty()) ||
+        machine_->Now() >= until_ || (seenRetrace_ && lastNumber_ >= untilFrame_)) {
+      FlushSound();
+      return;
+    }
     if (!machine_->Resume()) break;
   }
   // The end: the rest of the sound, and the text screen the program left.
-  if (card_) {
-    card_->RenderUntil(machine_->Now());
-    card_->Flush();
-  }
+  FlushSound();
   OwnPicture();
+}
+
+void Engine::FlushSound() {
+  // The page sends the sound once a slice, so the card's output comes out once a slice too.
+  if (!card_) return;
+  card_->RenderUntil(machine_->Now());
+  card_->Flush();
 }
 
 void Engine::OwnPicture() {

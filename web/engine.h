@@ -72,13 +72,13 @@ class Engine : public host::MachineHost {
   void OnFrame(const host::Frame& frame) override;
 
  private:
-  class AudioPump;
+  // The card's output up to now, to the sound's queue.
+  void FlushSound();
   // Makes the screen as the monitor shows it now the picture to take.
   void OwnPicture();
 
   std::unique_ptr<host::Machine> machine_;
   std::unique_ptr<host::Gf1> card_;
-  std::unique_ptr<AudioPump> pump_;
   std::unique_ptr<app::KeyboardFeed> keyboard_;
   AudioOut audio_;
   bool capturing_ = false;
