@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--digest") return Digest(argc - 2, argv + 2);
   if (argc == 3 && std::string(argv[1]) == "--digest-frames") return DigestFrames(argv[2]);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: shot_compare SHOT.png FRAME.png... | --digest PICTURE.png... |\n"
+    std::fprintf(stderr,
+                 "usage: shot_compare SHOT.png FRAME.png... | --digest PICTURE.png... |\n"
                  "       --digest-frames WIDTHxHEIGHT < FRAMES\n");
     return 2;
   }
