@@ -11,9 +11,12 @@
 
 namespace app {
 
-// True when dir holds the data file under any case of its name, as DOS opens it, and it is a
-// regular file that can be read.
-bool HasDataFile(const std::filesystem::path& dir);
+// The data file in dir under any case of its name, as DOS opens it, when it is a regular file
+// that can be read.
+std::optional<std::filesystem::path> DataFileIn(const std::filesystem::path& dir);
+inline bool HasDataFile(const std::filesystem::path& dir) {
+  return DataFileIn(dir).has_value();
+}
 
 // The folders to look in, in order, for a program at `program` (its own path).
 std::vector<std::filesystem::path> DataFolders(const std::filesystem::path& program);
