@@ -2,11 +2,11 @@
 
 namespace app {
 
-AudioPump::AudioPump(host::Gf1& card, std::unique_ptr<WavWriter> wav,
+AudioPump::AudioPump(host::Gf1& card, std::unique_ptr<SoundSink> sink,
                      std::unique_ptr<AudioDevice> device)
-    : card_(card), wav_(std::move(wav)), device_(std::move(device)) {
+    : card_(card), sink_(std::move(sink)), device_(std::move(device)) {
   card_.SetAudioSink([this](const int16_t* frames, size_t count, double rate) {
-    if (wav_) wav_->Write(frames, count, rate);
+    if (sink_) sink_->Write(frames, count, rate);
     if (device_) device_->Write(frames, count, rate);
   });
 }
@@ -21,7 +21,7 @@ bool AudioPump::Finish(host::Time now) {
   card_.RenderUntil(now);
   card_.Flush();
   if (device_) device_->Drain();
-  return wav_ ? wav_->Close() : true;
+  return sink_ ? sink_->Close() : true;
 }
 
 }  // namespace app

@@ -1,11 +1,11 @@
 // Brings the card's output out every few milliseconds of virtual time, whatever the program is
-// doing, and hands it to the WAV file and the sound device.
+// doing, and hands it to the WAV file (or the recording) and the sound device.
 #pragma once
 
 #include <memory>
 
 #include "app/audio_device.h"
-#include "app/audio_wav.h"
+#include "app/sound_sink.h"
 #include "platform/host/device.h"
 #include "platform/host/gf1.h"
 
@@ -16,7 +16,7 @@ class AudioPump : public host::TimedDevice {
   static constexpr host::Time kPeriod = 2 * host::kMillisecond;
 
   // Either output may be absent.
-  AudioPump(host::Gf1& card, std::unique_ptr<WavWriter> wav, std::unique_ptr<AudioDevice> device);
+  AudioPump(host::Gf1& card, std::unique_ptr<SoundSink> sink, std::unique_ptr<AudioDevice> device);
 
   host::Time NextEvent() const override { return next_; }
   void RunUntil(host::Time now) override;
@@ -28,7 +28,7 @@ class AudioPump : public host::TimedDevice {
 
  private:
   host::Gf1& card_;
-  std::unique_ptr<WavWriter> wav_;
+  std::unique_ptr<SoundSink> sink_;
   std::unique_ptr<AudioDevice> device_;
   host::Time next_ = kPeriod;
 };

@@ -11,20 +11,21 @@
 #include <vector>
 
 #include "app/audio_resampler.h"
+#include "app/sound_sink.h"
 
 namespace app {
 
-class WavWriter {
+class WavWriter : public SoundSink {
  public:
   static constexpr uint32_t kRate = 44100;
 
   // Nothing (and a message in error) when the file cannot be created.
   static std::unique_ptr<WavWriter> Create(const std::filesystem::path& path, std::string* error);
-  ~WavWriter();
+  ~WavWriter() override;
 
-  void Write(const int16_t* frames, size_t count, double rate);
+  void Write(const int16_t* frames, size_t count, double rate) override;
   // Completes the header; false when the file could not be written.
-  bool Close();
+  bool Close() override;
   uint64_t framesWritten() const { return frames_; }
 
  private:

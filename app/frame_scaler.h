@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/area_axis.h"
 #include "platform/host/vga.h"
 
 namespace app {
@@ -42,21 +43,9 @@ class FrameScaler {
   const std::vector<uint8_t>& rgb() const { return out_; }
 
  private:
-  // One output pixel along an axis: taps [first, first + count) of the axis's tap list.
-  struct Span {
-    uint32_t first;
-    uint32_t count;
-  };
-  struct Tap {
-    uint32_t source;
-    uint32_t weight;  // of 256
-  };
-  struct Axis {
-    int in = 0;
-    std::vector<Span> spans;
-    std::vector<Tap> taps;
-    void Build(int in, int out);
-  };
+  using Axis = AreaAxis;
+  using Span = AreaAxis::Span;
+  using Tap = AreaAxis::Tap;
 
   void WidenRow(const uint8_t* indices, uint16_t* row) const;
   void OutputRow(int y);

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "app/audio_pump.h"
+#include "app/audio_wav.h"
 #include "app/console_font.h"
 #include "app/data_location.h"
 #include "app/exit_status.h"
 #include "app/options.h"
+#include "app/record_script.h"
 #include "app/recorder.h"
 #include "app/show_host.h"
 #include "app/terminal.h"
@@ -24,7 +26,9 @@
 #include "platform/host/dos.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
+#include "scenes/writer_text.h"
 #include "services/data_file.h"
+#include "tools/builder/text_trailer.h"
 
 namespace {
 
@@ -80,10 +84,30 @@ host::MachineConfig MachineConfigFor(const app::Options& options) {
   return config;
 }
 
+// The invitation of a data file that carries its own (zorva-build writes it there; ZORVA.COM has
+// it in its image) becomes the program's text, in the room ZORVA.COM's has, before the program
+// runs. False, once said why, for a data file whose text is damaged.
+bool TakeDataFileText(const std::filesystem::path& dir) {
+  static std::vector<uint8_t> text;
+  const auto data = app::DataFilePath(dir);
+  if (!data) return true;
+  std::string error;
+  auto carried = text_trailer::ReadFile(data->string(), kWriterTextBytes, &error);
+  if (!carried) {
+    if (error.empty()) return true;  // no text of its own
+    Say(data->string() + ": " + error);
+    return false;
+  }
+  text = std::move(*carried);
+  text.resize(kWriterTextBytes, 0);
+  WriterText = text.data();
+  return true;
+}
+
 // What the run writes besides the window and the sound device.
 struct Outputs {
   std::unique_ptr<app::Recorder> recorder;
-  std::unique_ptr<app::WavWriter> wav;  // the card's output
+  std::unique_ptr<app::SoundSink> wav;  // the card's output: a WAV file or the recording's
 };
 
 std::unique_ptr<app::Recorder> CreateRecorder(const app::Options& options, std::string* error) {
@@ -92,10 +116,13 @@ std::unique_ptr<app::Recorder> CreateRecorder(const app::Options& options, std::
   settings.width = options.videoWidth;
   settings.height = options.videoHeight;
   settings.withSound = options.gus;
+  settings.overwrite = options.overwrite;
   host::Time last = 0;
   for (const auto& c : options.codes) last = std::max(last, c.time);
   // After the last key (Esc) the fade, the end picture and its fade: some five seconds.
-  settings.expectedLength = std::min(options.timeLimit, last + 5 * host::kSecond);
+  settings.expectedLength =
+      options.escapeAfterText ? app::EscapeAfterText::ExpectedLength() : last + 5 * host::kSecond;
+  settings.expectedLength = std::min(options.timeLimit, settings.expectedLength);
   return app::Recorder::Create(settings, error);
 }
 
@@ -115,10 +142,10 @@ std::optional<Outputs> CreateOutputs(const app::Options& options, std::string* e
     outputs.recorder = CreateRecorder(options, error);
     if (!outputs.recorder) return std::nullopt;
   }
-  const auto wavPath =
-      outputs.recorder ? std::optional(outputs.recorder->audioPath()) : options.wavPath;
-  if (options.gus && wavPath) {
-    outputs.wav = app::WavWriter::Create(*wavPath, error);
+  if (options.gus && outputs.recorder) {
+    outputs.wav = outputs.recorder->TakeSound();
+  } else if (options.gus && options.wavPath) {
+    outputs.wav = app::WavWriter::Create(*options.wavPath, error);
     if (!outputs.wav) return std::nullopt;
   }
   return outputs;
@@ -131,7 +158,7 @@ struct Sound {
 };
 
 Sound AttachSound(const app::Options& options, host::Machine& machine, app::ShowHost& show,
-                  std::unique_ptr<app::WavWriter> wav) {
+                  std::unique_ptr<app::SoundSink> wav) {
   Sound sound;
   if (!options.gus) return sound;
   const uint16_t pinned = options.gusPort;
@@ -235,7 +262,7 @@ void SayWhyTheDataFileFailed(host::Machine& machine) {
     Say("cannot open the data file " + failed->path.string() + ": " + failed->reason);
     return;
   }
-  const auto path = app::DataFileIn(machine.config().dosDirectory);
+  const auto path = app::DataFilePath(machine.config().dosDirectory);
   std::error_code ec;
   const uintmax_t size = path ? std::filesystem::file_size(*path, ec) : 0;
   if (!path || ec || size >= datafile::kMinimumSize) return;
@@ -255,6 +282,7 @@ Exit RunShow(const app::Options& given) {
       return {Ending::kFailed};
     }
   }
+  if (!TakeDataFileText(config.dosDirectory)) return {Ending::kFailed};
   // Outputs are made only for a show that can start: without its data file the program only
   // says so, and nothing is written.
   app::Options options = given;
@@ -278,6 +306,8 @@ Exit RunShow(const app::Options& given) {
   show.SetRecorder(outputs->recorder.get());
   machine.AttachTimed(&keys);
   machine.AttachTimed(&typing);
+  app::EscapeAfterText escape(machine.keyboard());
+  if (options.escapeAfterText) machine.AttachTimed(&escape);
   Sound sound = AttachSound(options, machine, show, std::move(outputs->wav));
 
   const int code = machine.Run(&RunProgram);

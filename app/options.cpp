@@ -165,13 +165,18 @@ const OptionRow kOptionTable[] = {
      "run headless, as fast as the machine allows, and write the show\n"
      "with its sound: FILE.mp4 (H.264, AAC), FILE.mkv (FFV1, FLAC) or\n"
      "a folder of PNG frames with sound.wav. Without --menu, --key or\n"
-     "--scan the menu is answered 1, 4, 3 (the card at 240h, IRQ 5)\n"
-     "and Esc comes at 167s: the whole show to its end picture.",
+     "--scan the menu is answered 1, 4, 3 (the card at 240h, IRQ 5),\n"
+     "and without --key or --scan Esc comes once the writer has typed\n"
+     "its last page: the whole show to its end picture.",
      [](const std::string& value, Options& o) -> std::optional<std::string> {
        if (value.empty()) return "needs a file name (show.mp4, show.mkv) or a folder";
        o.recordPath = value;
        return std::nullopt;
      }},
+    {"overwrite", nullptr, Group::kRecording,
+     "record into a folder that holds files already: the frames and\n"
+     "sound.wav of a recording before are removed, nothing else",
+     &Set<&Options::overwrite>},
     {"video-size", "WxH", Group::kRecording, "the recording's frame size (default 960x720, 4:3)",
      [](const std::string& value, Options& o) -> std::optional<std::string> {
        const size_t x = value.find('x');
@@ -306,6 +311,9 @@ std::optional<std::string> Complete(Options& options) {
   }
   if (options.recordPath && options.wavPath)
     return "option --wav: --record writes the sound itself";
+  if (options.overwrite && !options.recordPath) {
+    return "option --overwrite: it is for --record into a folder";
+  }
   if (options.recordPath && options.textWindow) {
     return "option --text-window: --record runs without a window";
   }
@@ -318,10 +326,7 @@ std::optional<std::string> Complete(Options& options) {
   if (options.recordPath) {
     options.headless = true;
     if (options.menuKeys.empty() && !options.keysGiven) options.menuKeys = kRecordMenuKeys;
-    if (!options.keysGiven) {
-      options.codes.push_back({kRecordEscape, 0x01});
-      options.codes.push_back({kRecordEscape + kKeyHold, 0x81});
-    }
+    options.escapeAfterText = !options.keysGiven;
     if (!options.timeLimitGiven) options.timeLimit = kRecordTimeLimit;
     // A recording shows the menu being answered: its answers are typed on the emulated keyboard
     // at their times. (In the window they are typed at once, when the window has opened.)

@@ -52,6 +52,8 @@ struct Options {
   bool listAudioDevices = false;
   // The recorder: a video file (or a folder of frames) of the whole run, headless.
   std::optional<std::filesystem::path> recordPath;
+  bool overwrite = false;        // a folder of frames that holds files already
+  bool escapeAfterText = false;  // the recorder's own script: Esc once the text is shown
   int videoWidth = 960;
   int videoHeight = 720;
   bool timeLimitGiven = false;
@@ -74,10 +76,9 @@ struct OptionRow {
 std::span<const OptionRow> OptionTable();
 
 // The recorder's script when the command line gives none: the card at port 240h, IRQ 5 typed into
-// the menu, Esc once the song's main section has played through (its last order ends some 172 s
-// into such a run, and Esc to the end picture's fade takes some 4.5 s).
+// the menu, Esc once the writer has typed its whole text (app/record_script.h), and a time limit
+// in case the show never gets there.
 constexpr const char* kRecordMenuKeys = "143";
-constexpr host::Time kRecordEscape = 167 * host::kSecond;
 constexpr host::Time kRecordTimeLimit = 600 * host::kSecond;
 // Menu answers typed on the emulated keyboard: the first at this time, the rest this far apart.
 constexpr host::Time kTypedMenuStart = 1 * host::kSecond;

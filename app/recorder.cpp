@@ -1,12 +1,8 @@
 #include "app/recorder.h"
 
-#include <algorithm>
-
 namespace app {
 
 namespace {
-
-constexpr size_t kQueueLength = 4;  // pictures on their way: enough to keep both sides busy
 
 bool SamePicture(const host::Frame& a, const host::Frame& b) {
   return a.width == b.width && a.height == b.height && a.pixels == b.pixels && a.dac == b.dac;
@@ -20,90 +16,52 @@ std::unique_ptr<Recorder> Recorder::Create(const RecordSettings& settings, std::
     *error = "the video size must be even, from 16x16 to 7680x4320";
     return nullptr;
   }
-  auto sink = OpenVideoSink(settings.path, VideoKindFor(settings.path), settings.width,
-                            settings.height, error);
-  if (!sink) return nullptr;
-  return std::unique_ptr<Recorder>(new Recorder(settings, std::move(sink)));
+  const auto kind = VideoKindFor(settings.path);
+  if (!kind) {
+    *error = "cannot record into " + settings.path.string() + ": " +
+             settings.path.extension().string() +
+             " is not a kind of video that can be recorded (.mp4, .m4v or .mov for H.264, .mkv "
+             "for FFV1, or a folder's name for PNG frames)";
+    return nullptr;
+  }
+  SinkSettings sink;
+  sink.path = settings.path;
+  sink.kind = *kind;
+  sink.width = settings.width;
+  sink.height = settings.height;
+  sink.withSound = settings.withSound;
+  sink.overwrite = settings.overwrite;
+  auto output = OpenVideoSink(sink, error);
+  if (!output) return nullptr;
+  return std::unique_ptr<Recorder>(new Recorder(settings, std::move(output)));
 }
 
 Recorder::Recorder(const RecordSettings& settings, std::unique_ptr<VideoSink> sink)
-    : settings_(settings),
-      sink_(std::move(sink)),
-      progress_(settings.expectedLength, stderr),
-      scaler_(settings.width, settings.height) {
+    : settings_(settings), sink_(std::move(sink)), progress_(settings.expectedLength, stderr) {
   // Before the first retrace the screen is black.
   auto black = std::make_shared<host::Frame>();
   black->width = black->height = 1;
   black->pixels.assign(1, 0);
   picture_ = std::move(black);
-  worker_ = std::thread([this] { Work(); });
 }
 
-Recorder::~Recorder() {
-  if (!finished_) {
-    Queue({nullptr, 0});
-    worker_.join();
-  }
-}
-
-void Recorder::Queue(Job job) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return jobs_.size() < kQueueLength; });
-  jobs_.push_back(std::move(job));
-  changed_.notify_all();
-}
-
-void Recorder::Work() {
-  const host::Frame* scaled = nullptr;  // the picture the scaler's output shows
-  Picture keep;
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !jobs_.empty(); });
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-      changed_.notify_all();
-    }
-    if (!job.picture) return;
-    if (failed_) continue;
-    bool again = job.picture.get() == scaled;
-    if (!again) {
-      scaler_.Scale(*job.picture);
-      rgb_ = &scaler_.rgb();
-      scaled = job.picture.get();
-      keep = job.picture;  // so that its address is not taken by another picture meanwhile
-    }
-    for (uint64_t i = 0; i < job.count; ++i, again = true) {
-      if (!sink_->Write(*rgb_, again)) {
-        failed_ = true;
-        break;
-      }
-    }
-  }
-}
+Recorder::~Recorder() = default;
 
 bool Recorder::OnFrame(const host::Frame& frame) {
   if (failed_) return false;
-  if (const uint64_t owed = grid_.Arrive(frame.time)) Queue({picture_, owed});
+  if (const uint64_t owed = grid_.Arrive(frame.time)) failed_ = !sink_->Add(picture_, owed);
   if (!SamePicture(frame, *picture_)) picture_ = std::make_shared<host::Frame>(frame);
   progress_.Update(frame.time);
-  return true;
+  return !failed_;
 }
 
 bool Recorder::Finish(host::Time end, std::string* error) {
-  if (const uint64_t owed = grid_.Finish(end)) Queue({picture_, owed});
-  Queue({nullptr, 0});
-  worker_.join();
-  finished_ = true;
-  if (failed_) {
-    *error = "could not write the frames of " + settings_.path.string();
-    return false;
+  if (const uint64_t owed = grid_.Finish(end); owed && !failed_) {
+    failed_ = !sink_->Add(picture_, owed);
   }
+  if (!sink_->Finish(error)) return false;
   progress_.Finish(end);
-  std::optional<std::filesystem::path> audio;
-  if (settings_.withSound) audio = sink_->audioPath();
-  return sink_->Finish(audio, error);
+  return true;
 }
 
 }  // namespace app

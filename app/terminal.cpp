@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "app/temporary_file.h"
+
 namespace app {
 
 namespace {
@@ -55,6 +57,7 @@ bool InTheForeground() {
 void OnStopSignal(int sig) {
   if (stopSignal.exchange(sig) != 0) {
     Terminal::Restore();
+    RemoveTemporaryFiles();  // a recording given up while it was being finished
     _exit(128 + sig);
   }
 }

@@ -29,7 +29,8 @@ class Terminal {
 };
 
 // Signals that end the program: the first one sets this and the front end stops the machine.
-// SIGINT, SIGTERM and SIGHUP are caught; a second one ends the process at once. Every other
+// SIGINT, SIGTERM and SIGHUP are caught; a second one ends the process at once, removing
+// the temporary files of a recording (temporary_file.h). Every other
 // signal that ends the process puts the terminal back first and then ends it as it would have;
 // Ctrl+Z gives the terminal back as it was found while the program is stopped, and the key read's
 // modes come back when it goes on (after any stop, SIGSTOP included).

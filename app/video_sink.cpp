@@ -1,258 +1,285 @@
 #include "app/video_sink.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <regex>
+#include <thread>
+#include <vector>
 
-#include <cerrno>
-#include <cstring>
-
-#include "app/frame_grid.h"
-#include "app/pixel_formats.h"
+#include "app/audio_resampler.h"
+#include "app/audio_wav.h"
+#include "app/frame_scaler.h"
+#include "app/media_file.h"
 #include "app/png_writer.h"
-
-extern char** environ;
+#include "app/temporary_file.h"
+#include "app/video_chunks.h"
 
 namespace app {
 
 namespace {
 
-// Runs ffmpeg with args; its standard input is `input` (or /dev/null), its messages go to our
-// standard error. Returns the child's id, or -1.
-pid_t SpawnFfmpeg(const std::vector<std::string>& args, int input, std::string* error) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("ffmpeg"));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (input >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  }
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  // A group of its own: Ctrl+C at the terminal stops this program, which then finishes the
-  // file, rather than ffmpeg in the middle of it.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    *error = std::string("cannot run ffmpeg (Debian package ffmpeg): ") + std::strerror(rc);
-    return -1;
-  }
-  return pid;
-}
-
-bool WaitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Options that make ffmpeg's output depend on nothing but its input.
-const std::vector<std::string> kBitExact = {"-fflags",   "+bitexact", "-flags:v",
-                                            "+bitexact", "-flags:a",  "+bitexact"};
-
-class FfmpegSink : public VideoSink {
+// The card's output as the file's sound: 16-bit stereo at the file's rate, converted when the
+// card runs at another rate, as the WAV writer converts it.
+class SoundTrack : public SoundSink {
  public:
-  FfmpegSink(std::filesystem::path path, VideoKind kind) : path_(std::move(path)), kind_(kind) {
-    pictures_ = path_;
-    pictures_ += ".pictures" + path_.extension().string();
-    audio_ = path_;
-    audio_ += ".sound.wav";
-  }
-  ~FfmpegSink() override {
-    if (pipe_ >= 0) ::close(pipe_);
-    if (pid_ > 0) WaitFor(pid_);
-    std::error_code ec;
-    std::filesystem::remove(pictures_, ec);
-    std::filesystem::remove(audio_, ec);
-  }
+  explicit SoundTrack(MediaFile& file) : file_(file) {}
+  ~SoundTrack() override { file_.EndSound(); }
 
-  bool Start(int width, int height, std::string* error) {
-    width_ = width;
-    height_ = height;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-      *error = std::string("cannot make a pipe: ") + std::strerror(errno);
-      return false;
+  void Write(const int16_t* frames, size_t count, double rate) override {
+    if (rate == MediaFile::kSoundRate) {
+      file_.AddSound(frames, count);
+      return;
     }
-    // The pictures alone first; the sound joins them once the run is over.
-    std::vector<std::string> args = {"-hide_banner",
-                                     "-nostats",
-                                     "-loglevel",
-                                     "error",
-                                     "-y",
-                                     "-f",
-                                     "rawvideo",
-                                     "-pix_fmt",
-                                     kind_ == VideoKind::kH264 ? "yuv420p" : "gbrp",
-                                     "-video_size",
-                                     std::to_string(width) + "x" + std::to_string(height),
-                                     "-framerate",
-                                     std::to_string(FrameGrid::kRateNumerator) + "/" +
-                                         std::to_string(FrameGrid::kRateDenominator),
-                                     "-i",
-                                     "pipe:0"};
-    if (kind_ == VideoKind::kH264) {
-      // A fixed thread count keeps x264's output the same on every machine.
-      // x264's veryfast preset halves its work against fast for a file some 10 % larger.
-      const std::vector<std::string> h264 = {
-          "-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-tune", "animation", "-g", "140",
-          "-threads", "4",
-          // The colours as they were converted: BT.709, limited range.
-          "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-          "-color_range", "tv"};
-      args.insert(args.end(), h264.begin(), h264.end());
-    } else {
-      args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-slices", "4", "-slicecrc", "1",
-                               "-g", "70", "-threads", "4"});
-    }
-    args.insert(args.end(), kBitExact.begin(), kBitExact.end());
-    args.push_back(pictures_.string());
-    pid_ = SpawnFfmpeg(args, fds[0], error);
-    ::close(fds[0]);
-    if (pid_ < 0) {
-      ::close(fds[1]);
-      return false;
-    }
-    pipe_ = fds[1];
-    // A pipe that holds a whole frame or more: ffmpeg then reads it in few large pieces.
-    const int frameBytes = width * height * 3;
-    for (int size = 4 << 20; size >= 64 << 10; size /= 2) {
-      if (size < frameBytes / 2 || ::fcntl(pipe_, F_SETPIPE_SZ, size) >= 0) break;
-    }
+    converted_.clear();
+    resampler_.Convert(frames, count, rate, &converted_);
+    AddConverted();
+  }
+  bool Close() override {
+    converted_.clear();
+    resampler_.Finish(&converted_);
+    AddConverted();
+    file_.EndSound();
     return true;
   }
-
-  bool Write(const std::vector<uint8_t>& rgb, bool again) override {
-    if (pipe_ < 0) return false;
-    if (!again || converted_.empty()) {
-      if (kind_ == VideoKind::kH264) {
-        RgbToYuv420(rgb, width_, height_, &converted_);
-      } else {
-        RgbToGbrPlanes(rgb, width_, height_, &converted_);
-      }
-    }
-    const uint8_t* p = converted_.data();
-    size_t left = converted_.size();
-    while (left > 0) {
-      const ssize_t n = ::write(pipe_, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;  // ffmpeg has gone
-      p += n;
-      left -= size_t(n);
-    }
-    ++frames_;
-    return true;
-  }
-
-  bool Finish(const std::optional<std::filesystem::path>& audio, std::string* error) override {
-    ::close(pipe_);
-    pipe_ = -1;
-    const bool encoded = WaitFor(pid_);
-    pid_ = -1;
-    if (!encoded) {
-      *error = "ffmpeg could not encode the pictures";
-      return false;
-    }
-    std::error_code ec;
-    if (!audio) {
-      std::filesystem::rename(pictures_, path_, ec);
-      if (ec) *error = "cannot write " + path_.string() + ": " + ec.message();
-      return !ec;
-    }
-    std::vector<std::string> args = {"-hide_banner", "-nostats",
-                                     "-nostdin",     "-loglevel",
-                                     "error",        "-y",
-                                     "-i",           pictures_.string(),
-                                     "-i",           audio->string(),
-                                     "-map",         "0:v",
-                                     "-map",         "1:a",
-                                     "-c:v",         "copy"};
-    if (kind_ == VideoKind::kH264) {
-      args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"});
-    } else {
-      args.insert(args.end(), {"-c:a", "flac"});
-    }
-    args.insert(args.end(), kBitExact.begin(), kBitExact.end());
-    args.push_back(path_.string());
-    const pid_t mux = SpawnFfmpeg(args, -1, error);
-    if (mux < 0) return false;
-    if (!WaitFor(mux)) {
-      *error = "ffmpeg could not put the sound to the pictures";
-      return false;
-    }
-    return true;
-  }
-
-  std::filesystem::path audioPath() const override { return audio_; }
 
  private:
-  std::filesystem::path path_, pictures_, audio_;
-  VideoKind kind_;
-  int width_ = 0, height_ = 0;
-  int pipe_ = -1;
-  pid_t pid_ = -1;
-  std::vector<uint8_t> converted_;
+  void AddConverted() {
+    samples_.resize(converted_.size());
+    for (size_t i = 0; i < converted_.size(); ++i) {
+      samples_[i] = int16_t(std::clamp(std::lrint(converted_[i] * 32768.0f), -32768L, 32767L));
+    }
+    file_.AddSound(samples_.data(), samples_.size() / 2);
+  }
+
+  MediaFile& file_;
+  Resampler resampler_{MediaFile::kSoundRate, Resampler::Quality::kGood};
+  std::vector<float> converted_;
+  std::vector<int16_t> samples_;
 };
 
-class FramesSink : public VideoSink {
+class EncodedSink : public VideoSink {
  public:
-  FramesSink(std::filesystem::path dir, int width, int height)
-      : dir_(std::move(dir)), width_(width), height_(height) {}
-
-  bool Write(const std::vector<uint8_t>& rgb, bool) override {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06llu.png", (unsigned long long)frames_);
-    if (!WritePng(dir_ / name, width_, height_, rgb)) return false;
-    ++frames_;
-    return true;
+  static std::unique_ptr<EncodedSink> Open(const SinkSettings& settings, std::string* error) {
+    const std::string name = settings.path.string();
+    std::error_code ec;
+    if (std::filesystem::is_directory(settings.path, ec)) {
+      *error = "cannot write " + name + ": it is a folder";
+      return nullptr;
+    }
+    std::unique_ptr<EncodedSink> sink(new EncodedSink(settings));
+    sink->file_ = TemporaryFile::Create(settings.path, error);
+    if (!sink->file_) return nullptr;
+    const VideoEncoding encoding = EncodingFor(settings.kind, settings.width, settings.height);
+    std::string why;
+    sink->chunks_ = VideoChunks::Create(encoding, settings.width, settings.height, {}, &why);
+    if (sink->chunks_) {
+      sink->media_ = MediaFile::Create(sink->file_->path(), encoding, *sink->chunks_,
+                                       settings.withSound, &why);
+    }
+    if (!sink->media_) {
+      *error = "cannot write " + name + ": " + why;
+      return nullptr;
+    }
+    return sink;
   }
-  bool Finish(const std::optional<std::filesystem::path>&, std::string*) override { return true; }
-  std::filesystem::path audioPath() const override { return dir_ / "sound.wav"; }
+
+  bool Add(Picture picture, uint64_t count) override {
+    return chunks_->Add(std::move(picture), count);
+  }
+  std::unique_ptr<SoundSink> TakeSound() override { return std::make_unique<SoundTrack>(*media_); }
+  bool Finish(std::string* error) override {
+    chunks_->Close();
+    if (!settings_.withSound) media_->EndSound();
+    std::string why;
+    if (!media_->Finish(&why)) {
+      *error = "cannot write " + settings_.path.string() + ": " + why;
+      return false;
+    }
+    return file_->Commit(error);
+  }
+  uint64_t framesWritten() const override { return chunks_->framesAdded(); }
 
  private:
-  std::filesystem::path dir_;
-  int width_, height_;
+  explicit EncodedSink(const SinkSettings& settings) : settings_(settings) {}
+
+  SinkSettings settings_;
+  std::unique_ptr<TemporaryFile> file_;
+  std::unique_ptr<VideoChunks> chunks_;  // before media_, which uses it
+  std::unique_ptr<MediaFile> media_;
+};
+
+// The names a folder recording writes.
+bool IsRecordedName(const std::string& name) {
+  static const std::regex kFrame("frame-[0-9]{6,}\\.png");
+  return name == "sound.wav" || std::regex_match(name, kFrame);
+}
+
+// PNG frames, written by as many threads as there are processors (each frame is a file of its
+// own); a picture shown for several frames is scaled and compressed once.
+class FramesSink : public VideoSink {
+ public:
+  static constexpr size_t kPictureBudget = 32u << 20;
+
+  static std::unique_ptr<FramesSink> Open(const SinkSettings& settings, std::string* error) {
+    const std::filesystem::path& dir = settings.path;
+    const std::string name = dir.string();
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+      *error = "cannot record into " + name + ": it is not a folder";
+      return nullptr;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+      *error = "cannot make the folder " + name + (ec ? ": " + ec.message() : "");
+      return nullptr;
+    }
+    std::vector<std::filesystem::path> ours;
+    bool others = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      if (IsRecordedName(entry.path().filename().string())) {
+        ours.push_back(entry.path());
+      } else {
+        others = true;
+      }
+    }
+    if (ec) {
+      *error = "cannot read the folder " + name + ": " + ec.message();
+      return nullptr;
+    }
+    if ((others || !ours.empty()) && !settings.overwrite) {
+      *error = "the folder " + name +
+               " is not empty (--overwrite records into it, replacing the frames of a recording "
+               "before)";
+      return nullptr;
+    }
+    for (const auto& p : ours) {
+      if (!std::filesystem::remove(p, ec) && ec) {
+        *error = "cannot remove " + p.string() + ": " + ec.message();
+        return nullptr;
+      }
+    }
+    std::unique_ptr<FramesSink> sink(new FramesSink(settings));
+    if (settings.withSound) {
+      sink->sound_ = WavWriter::Create(dir / "sound.wav", error);
+      if (!sink->sound_) return nullptr;
+    }
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (unsigned i = 0; i < n; ++i) sink->threads_.emplace_back([s = sink.get()] { s->Work(); });
+    return sink;
+  }
+
+  ~FramesSink() override { Stop(); }
+
+  bool Add(Picture picture, uint64_t count) override {
+    const size_t bytes = sizeof(host::Frame) + picture->pixels.size();
+    std::unique_lock lock(mutex_);
+    room_.wait(lock,
+               [&] { return failed_ || waitingBytes_ == 0 || waitingBytes_ < kPictureBudget; });
+    if (failed_) return false;
+    jobs_.push_back({std::move(picture), next_, count, bytes});
+    next_ += count;
+    waitingBytes_ += bytes;
+    work_.notify_one();
+    return true;
+  }
+  std::unique_ptr<SoundSink> TakeSound() override { return std::move(sound_); }
+  bool Finish(std::string* error) override {
+    Stop();
+    if (failed_) *error = "cannot write " + failedFile_.string();
+    return !failed_;
+  }
+  uint64_t framesWritten() const override { return next_; }
+
+ private:
+  struct Job {
+    Picture picture;
+    uint64_t first, count;
+    size_t bytes;
+  };
+
+  explicit FramesSink(const SinkSettings& settings) : settings_(settings) {}
+
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    work_.notify_all();
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+  }
+
+  std::filesystem::path FramePath(uint64_t number) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06llu.png", (unsigned long long)number);
+    return settings_.path / name;
+  }
+
+  void Work() {
+    FrameScaler scaler(settings_.width, settings_.height);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return !jobs_.empty() || done_; });
+      if (jobs_.empty()) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      std::filesystem::path failed;
+      if (!failed_) {
+        scaler.Scale(*job.picture);
+        const auto first = FramePath(job.first);
+        if (!WritePng(first, settings_.width, settings_.height, scaler.rgb())) failed = first;
+        std::error_code ec;
+        for (uint64_t i = 1; failed.empty() && i < job.count; ++i) {
+          if (!std::filesystem::copy_file(first, FramePath(job.first + i), ec)) {
+            failed = FramePath(job.first + i);
+          }
+        }
+      }
+      job.picture.reset();
+      lock.lock();
+      if (!failed.empty() && !failed_) {
+        failed_ = true;
+        failedFile_ = failed;
+      }
+      waitingBytes_ -= job.bytes;
+      room_.notify_all();
+    }
+  }
+
+  SinkSettings settings_;
+  std::unique_ptr<WavWriter> sound_;
+  std::mutex mutex_;
+  std::condition_variable work_, room_;
+  std::deque<Job> jobs_;
+  size_t waitingBytes_ = 0;
+  uint64_t next_ = 0;
+  bool done_ = false;
+  std::atomic<bool> failed_{false};
+  std::filesystem::path failedFile_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace
 
-VideoKind VideoKindFor(const std::filesystem::path& path) {
+std::optional<VideoKind> VideoKindFor(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".mp4" || ext == ".m4v" || ext == ".mov") return VideoKind::kH264;
   if (ext == ".mkv") return VideoKind::kFfv1;
-  return VideoKind::kFrames;
+  std::error_code ec;
+  if (ext.empty() || std::filesystem::is_directory(path, ec)) return VideoKind::kFrames;
+  return std::nullopt;
 }
 
-std::unique_ptr<VideoSink> OpenVideoSink(const std::filesystem::path& path, VideoKind kind,
-                                         int width, int height, std::string* error) {
-  if (kind == VideoKind::kFrames) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (ec || !std::filesystem::is_directory(path)) {
-      *error = "cannot make the folder " + path.string() + (ec ? ": " + ec.message() : "");
-      return nullptr;
-    }
-    return std::make_unique<FramesSink>(path, width, height);
-  }
-  // A reader that goes away must give a write error, not end this program.
-  ::signal(SIGPIPE, SIG_IGN);
-  auto sink = std::make_unique<FfmpegSink>(path, kind);
-  if (!sink->Start(width, height, error)) return nullptr;
-  return sink;
+std::unique_ptr<VideoSink> OpenVideoSink(const SinkSettings& settings, std::string* error) {
+  if (settings.kind == VideoKind::kFrames) return FramesSink::Open(settings, error);
+  return EncodedSink::Open(settings, error);
 }
 
 }  // namespace app

@@ -1,47 +1,56 @@
-// Where a recording's frames go: a video file made by Debian's ffmpeg program (H.264 with AAC
-// sound in MP4, FFV1 with FLAC sound in Matroska), or PNG files in a folder beside a WAV file.
+// Where a recording goes: a video file made here with ffmpeg's libraries (H.264 with AAC sound
+// in MP4, FFV1 with FLAC sound in Matroska), or PNG files in a folder beside a WAV file.
+//
+// A video file is written under a name of its own beside the one asked for and takes that name
+// only when it is complete: an existing file of that name survives any failure. A folder's
+// frames go in as frame-NNNNNN.png; a folder that holds anything already is refused unless
+// `overwrite`, and then only the files of the names the recorder writes are removed.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "app/sound_sink.h"
+#include "app/video_encoding.h"
+#include "platform/host/vga.h"
 
 namespace app {
 
 class VideoSink {
  public:
+  using Picture = std::shared_ptr<const host::Frame>;
+
   virtual ~VideoSink() = default;
-  // One frame of width x height RGB triplets; `again` when it is the same picture as the frame
-  // before. False when it could not be written.
-  virtual bool Write(const std::vector<uint8_t>& rgb, bool again) = 0;
-  // The end: the sound from `audio` (a WAV file, or none) joins the pictures. False, with a
-  // message, when the output could not be completed.
-  virtual bool Finish(const std::optional<std::filesystem::path>& audio, std::string* error) = 0;
-  // Where the sound is to be written for Finish.
-  virtual std::filesystem::path audioPath() const = 0;
-  uint64_t framesWritten() const { return frames_; }
-
- protected:
-  uint64_t frames_ = 0;
+  // count frames of picture, after those before. Waits while the frames on their way are over
+  // their budget. False once the output has failed.
+  virtual bool Add(Picture picture, uint64_t count) = 0;
+  // Where the card's output goes: the file's sound, or the folder's WAV file. Taken once; it
+  // must be closed before Finish.
+  virtual std::unique_ptr<SoundSink> TakeSound() = 0;
+  // The end: every frame written and the output complete under its name. False, with a message
+  // that names the output as the user gave it, when it could not be completed.
+  virtual bool Finish(std::string* error) = 0;
+  virtual uint64_t framesWritten() const = 0;
 };
 
-enum class VideoKind {
-  kH264,   // MP4: H.264 (4:2:0, for every player) and AAC
-  kFfv1,   // Matroska: lossless FFV1 (RGB) and FLAC
-  kFrames  // a folder of PNG files and a WAV file
+// The kind a name asks for: .mp4, .m4v, .mov for H.264; .mkv for FFV1; a name without an
+// extension, or a folder that exists, for PNG frames. Nothing for any other name.
+std::optional<VideoKind> VideoKindFor(const std::filesystem::path& path);
+
+struct SinkSettings {
+  std::filesystem::path path;
+  VideoKind kind = VideoKind::kH264;
+  int width = 960;
+  int height = 720;
+  bool withSound = true;
+  bool overwrite = false;  // a folder that holds files already
 };
 
-// The kind a file name asks for: .mp4, .m4v, .mov for H.264; .mkv for FFV1; anything else is a
-// folder of frames.
-VideoKind VideoKindFor(const std::filesystem::path& path);
-
-// Starts the output; nothing, with a message, when it cannot be started.
-std::unique_ptr<VideoSink> OpenVideoSink(const std::filesystem::path& path, VideoKind kind,
-                                         int width, int height, std::string* error);
+// Checks the output and starts it, before the show: nothing, with a message that names the
+// output, when it cannot be had.
+std::unique_ptr<VideoSink> OpenVideoSink(const SinkSettings& settings, std::string* error);
 
 }  // namespace app

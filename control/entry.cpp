@@ -53,7 +53,7 @@ void ZorvaMain() {
 
   SoundMenu();
   MaskKeyboardInterrupt();
-  if (Driver.SoundEnabled == 1 && !SoundStart()) {
+  if (Driver.SoundEnabled && !SoundStart()) {
     hw::DosPrint(msg::kModuleLoadError);
     UnmaskKeyboardInterrupt();
     hw::DosExit(kFailureExitCode);

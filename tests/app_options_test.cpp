@@ -60,14 +60,12 @@ TEST(Options, RecordingHasADefaultScript) {
   const auto plain = Parse({"--record=show.mp4"}, &error);
   ASSERT_TRUE(plain) << error;
   EXPECT_TRUE(plain->headless);
-  // The menu's answers 1, 4, 3 typed on the keyboard, then Esc down and up.
+  // The menu's answers 1, 4, 3 typed on the keyboard; Esc once the text has been shown.
   EXPECT_EQ(plain->menuKeys, "");
-  ASSERT_EQ(plain->codes.size(), 8u);
-  EXPECT_EQ(plain->codes[0].time, app::kRecordEscape);
-  EXPECT_EQ(plain->codes[0].code, 0x01);
-  EXPECT_EQ(plain->codes[1].code, 0x81);
-  EXPECT_EQ(plain->codes[2].code, 0x02);  // 1 down
-  EXPECT_EQ(plain->codes[2].time, app::kTypedMenuStart);
+  ASSERT_EQ(plain->codes.size(), 6u);
+  EXPECT_EQ(plain->codes[0].code, 0x02);  // 1 down
+  EXPECT_EQ(plain->codes[0].time, app::kTypedMenuStart);
+  EXPECT_TRUE(plain->escapeAfterText);
   EXPECT_EQ(plain->timeLimit, app::kRecordTimeLimit);
   EXPECT_EQ(plain->videoWidth, 960);
   EXPECT_EQ(plain->videoHeight, 720);
@@ -78,10 +76,12 @@ TEST(Options, RecordingHasADefaultScript) {
   EXPECT_EQ(keyed->menuKeys, "");
   EXPECT_EQ(keyed->codes.size(), 2u);
   EXPECT_EQ(keyed->codes[0].time, 30 * host::kSecond);
+  EXPECT_FALSE(keyed->escapeAfterText);
   EXPECT_EQ(keyed->timeLimit, 40 * host::kSecond);
   const auto silent = Parse({"--record=d", "--menu=2", "--video-size=320x240"}, &error);
   ASSERT_TRUE(silent) << error;
-  EXPECT_EQ(silent->codes.size(), 4u);  // Esc, and 2 typed
+  EXPECT_EQ(silent->codes.size(), 2u);  // 2 typed
+  EXPECT_TRUE(silent->escapeAfterText);
   EXPECT_EQ(silent->videoWidth, 320);
 }
 

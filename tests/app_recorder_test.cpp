@@ -10,13 +10,19 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/frame_grid.h"
 #include "app/frame_scaler.h"
 #include "app/pixel_formats.h"
 #include "app/progress_bar.h"
+#include "app/record_script.h"
+#include "control/entry.h"
+#include "scenes/writer.h"
+#include "scenes/writer_text.h"
 #include "support/temp_dir.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -142,20 +148,21 @@ TEST(FrameScaler, KeepsUnchangedRowsAndMatchesAFreshScale) {
   }
 }
 
-TEST(PixelFormats, Bt709LimitedRange) {
+// Palette entries to BT.709's limited range: the extremes of each component.
+TEST(PlanarScaler, Bt709LimitedRange) {
   struct Case {
-    std::array<uint8_t, 3> rgb;
+    std::array<uint8_t, 3> dac;  // 6-bit
     std::array<uint8_t, 3> ycbcr;
   };
-  for (const Case c : {Case{{255, 255, 255}, {235, 128, 128}}, Case{{0, 0, 0}, {16, 128, 128}},
-                       Case{{255, 0, 0}, {63, 102, 240}}, Case{{0, 0, 255}, {32, 240, 118}}}) {
-    std::vector<uint8_t> rgb;
-    for (int i = 0; i < 4; ++i) {  // (not insert: GCC 12 at -O3 warns falsely about it)
-      for (const uint8_t component : c.rgb) rgb.push_back(component);
-    }
-    std::vector<uint8_t> yuv;
-    app::RgbToYuv420(rgb, 2, 2, &yuv);
-    ASSERT_EQ(yuv.size(), 6u);
+  for (const Case c : {Case{{63, 63, 63}, {235, 128, 128}}, Case{{0, 0, 0}, {16, 128, 128}},
+                       Case{{63, 0, 0}, {63, 102, 240}}, Case{{0, 0, 63}, {32, 240, 118}}}) {
+    host::Frame f = Picture(1, 1, {7});
+    std::copy(c.dac.begin(), c.dac.end(), f.dac.begin() + 7 * 3);
+    app::PlanarScaler scaler(app::PlaneLayout::kYuv420, 2, 2);
+    std::array<uint8_t, 6> yuv{};
+    uint8_t* planes[3] = {yuv.data(), yuv.data() + 4, yuv.data() + 5};
+    const int strides[3] = {2, 1, 1};
+    scaler.Scale(f, planes, strides, false);
     EXPECT_EQ(yuv[0], c.ycbcr[0]);
     EXPECT_EQ(yuv[3], c.ycbcr[0]);
     EXPECT_EQ(yuv[4], c.ycbcr[1]);
@@ -324,6 +331,38 @@ TEST_F(RecordingTest, EndsAfterTheEndPicture) {
   EXPECT_LE(lit(frames - 1), 8u);
   // A second before: the end picture, on nearly the whole screen.
   EXPECT_GT(lit(frames - 1 - 70), 32u * 24 / 2);
+}
+
+// The recorder's own script on the show without sound (its waits then follow frame counts): Esc
+// comes only once the writer has typed every page of the text, while the last one is on the
+// screen; the program then ends through the end picture.
+TEST(EscapeAfterText, ComesOnceEveryPageHasBeenTyped) {
+  if (!std::filesystem::exists(ZORVA_BUILT_DATA_FILE)) GTEST_SKIP() << "no built data file";
+  std::set<uint16_t> pages;  // where each page of the text starts
+  for (uint16_t i = 0, start = 0; i < kWriterTextBytes && WriterText[i] != kEndOfText; ++i) {
+    if (WriterText[i] == kEndOfPage) {
+      pages.insert(start);
+      start = uint16_t(i + 1);
+    }
+  }
+  host::MachineConfig config;
+  config.dosDirectory = std::filesystem::path(ZORVA_BUILT_DATA_FILE).parent_path();
+  config.timeLimit = 400 * host::kSecond;
+  testing_support::TestMachine pc(config);
+  pc.host().keys = {'2'};
+  app::EscapeAfterText escape(pc.machine().keyboard());
+  pc.machine().AttachTimed(&escape);
+  std::set<uint16_t> typed;  // pages typed to their end before Esc
+  uint16_t onScreenAtEsc = 0xFFFF;
+  pc.host().onFrame = [&](const host::Frame&) {
+    if (!escape.pressed() && Writer.HoldCount < kPageHoldFrames) typed.insert(Writer.PageStart);
+    if (escape.pressed() && onScreenAtEsc == 0xFFFF) onScreenAtEsc = Writer.PageStart;
+  };
+  EXPECT_EQ(pc.Run([] { ZorvaMain(); }), 0);
+  EXPECT_EQ(pc.machine().stopReason(), host::StopReason::kExited);
+  EXPECT_EQ(typed, pages);
+  EXPECT_EQ(onScreenAtEsc, *pages.rbegin());
+  EXPECT_EQ(pc.host().modes.back(), 0x03);  // back to the text screen after the end picture
 }
 
 TEST(ProgressBar, ShowsShareTimesSpeedAndTimeLeft) {

@@ -12,7 +12,7 @@ namespace host {
 
 namespace {
 
-thread_local Machine* current = nullptr;
+using detail::current;
 constexpr size_t kProgramStackSize = 4 << 20;
 constexpr uint16_t kProgramBlock = program::kParagraphs;  // what the program shrinks itself to
 constexpr uint16_t kHandlerOffset = 0x0200;
@@ -54,16 +54,16 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 
 Machine::~Machine() = default;
 
-Machine& Machine::Current() {
-  return *current;
-}
-
 void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
-  for (uint32_t p = first; p <= last; ++p) ports_[p] = device;
+  uint8_t index = 0;
+  while (index < attached_.size() && attached_[index].device != device) ++index;
+  if (index == attached_.size()) attached_.push_back({device, device->AccessCost()});
+  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = index;
 }
 
 void Machine::AttachTimed(TimedDevice* device) {
   timed_.push_back(device);
+  eventsKnown_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,6 +93,7 @@ bool Machine::Resume() {
   if (!program_ || finished_) return false;
   Machine* previous = current;
   current = this;
+  eventsKnown_ = false;  // the front end may have acted on its devices between the steps
   inProgram_ = true;
   program_->Resume();
   inProgram_ = false;
@@ -123,20 +124,10 @@ void Machine::RequestStop(StopReason reason, std::string message) {
   stopMessage_ = std::move(message);
 }
 
-void Machine::StopIfRequested() {
-  if (stopRequested_ && inProgram_) LeaveProgram();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Time and interrupts
 
-Time Machine::NextDeviceEvent() const {
-  Time next = kNever;
-  for (const TimedDevice* d : timed_) next = std::min(next, d->NextEvent());
-  return next;
-}
-
-void Machine::AdvanceTo(Time t) {
+void Machine::AdvanceThroughEvents(Time t) {
   // The clock never passes the limit: the machine stops exactly there.
   if (t >= config_.timeLimit) {
     t = config_.timeLimit;
@@ -149,13 +140,14 @@ void Machine::AdvanceTo(Time t) {
     for (TimedDevice* d : timed_) {
       if (d->NextEvent() <= clock_.Now()) d->RunUntil(clock_.Now());
     }
+    eventsKnown_ = false;
     TakeInterrupts();
   }
   clock_.Set(std::max(clock_.Now(), t));
   TakeInterrupts();
 }
 
-void Machine::TakeInterrupts() {
+void Machine::TakePendingInterrupts() {
   while (interruptFlag_ && pics_.HasPending()) {
     const auto vector = pics_.AcknowledgeInterrupt();
     if (!vector) break;
@@ -188,6 +180,7 @@ void Machine::Interrupt(uint8_t vector) {
   --interruptDepth_;
   interruptFlag_ = savedFlag;
   lastPort_ = -1;
+  eventsKnown_ = false;
 }
 
 uint32_t Machine::RegisterHandler(void (*handler)()) {
@@ -227,16 +220,16 @@ void Machine::Halt() {
 // ---------------------------------------------------------------------------------------------
 // Ports
 
-void Machine::BeforeAccess(PortDevice* device, uint16_t port, bool read) {
-  if (read && device && lastPort_ == port) {
+inline void Machine::BeforeAccess(const Attached& at, uint16_t port, bool read) {
+  if (read && at.device && lastPort_ == port) {
     // The same status read again: nothing can change before the device says so.
-    const Time change = device->NextStatusChange(port);
+    const Time change = at.device->NextStatusChange(port);
     if (change != kNever && change > clock_.Now()) AdvanceTo(change);
   }
-  AdvanceTo(clock_.Now() + (device ? device->AccessCost() : kMicrosecond));
+  AdvanceTo(clock_.Now() + at.cost);
 }
 
-void Machine::AfterRead(uint16_t port, uint16_t value) {
+inline void Machine::AfterRead(uint16_t port, uint16_t value) {
   if (lastPort_ == port && lastValue_ != value) {
     lastPort_ = -1;  // it changed: the next read starts a new wait
   } else {
@@ -246,43 +239,60 @@ void Machine::AfterRead(uint16_t port, uint16_t value) {
 }
 
 uint8_t Machine::PortIn8(uint16_t port) {
-  PortDevice* d = DeviceAt(port);
-  BeforeAccess(d, port, true);
+  const Attached& at = DeviceAt(port);
+  BeforeAccess(at, port, true);
+  PortDevice* d = at.device;
   const uint8_t value = d ? d->In8(port) : 0xFF;
+  if (d && d->MovesEvents(port, false)) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, false});
   return value;
 }
 
 uint16_t Machine::PortIn16(uint16_t port) {
-  PortDevice* d = DeviceAt(port);
-  BeforeAccess(d, port, true);
+  const Attached& at = DeviceAt(port);
+  BeforeAccess(at, port, true);
+  PortDevice* d = at.device;
   const uint16_t value = d ? d->In16(port) : 0xFFFF;
+  if (d && d->MovesEvents(port, false)) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, true});
   return value;
 }
 
 void Machine::PortOut8(uint16_t port, uint8_t value) {
-  PortDevice* d = DeviceAt(port);
-  BeforeAccess(d, port, false);
+  const Attached& at = DeviceAt(port);
+  BeforeAccess(at, port, false);
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, false});
-  if (d) d->Out8(port, value);
+  if (PortDevice* d = at.device) {
+    d->Out8(port, value);
+    if (d->MovesEvents(port, true)) eventsKnown_ = false;
+  }
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
 
 void Machine::PortOut16(uint16_t port, uint16_t value) {
-  PortDevice* d = DeviceAt(port);
-  BeforeAccess(d, port, false);
+  const Attached& at = DeviceAt(port);
+  BeforeAccess(at, port, false);
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, true});
-  if (d) d->Out16(port, value);
+  if (PortDevice* d = at.device) {
+    d->Out16(port, value);
+    if (d->MovesEvents(port, true)) eventsKnown_ = false;
+  }
   TakeInterrupts();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Memory
+
+Machine::SegmentKind Machine::KindOf(uint16_t segment) const {
+  const uint32_t first = uint32_t(segment) << 4, last = first + 0xFFFF;
+  if (last < 0xA0000 || (first >= 0x100000 && last < kMemorySize)) return SegmentKind::kMemory;
+  if (first >= 0xA0000 && last < 0xC0000) return SegmentKind::kVideo;
+  return SegmentKind::kMixed;
+}
 
 uint8_t Machine::MemRead8(uint32_t linear) {
   if (linear >= 0xA0000 && linear < 0xC0000) return vga_.ReadMemory(linear);

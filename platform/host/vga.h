@@ -40,16 +40,29 @@ class Vga : public PortDevice, public TimedDevice {
   Time NextStatusChange(uint16_t port) override;
   // A local-bus card of the 486 era: a quarter of an ISA cycle.
   Time AccessCost() const override { return 250 * kNanosecond; }
+  // The beam runs by itself: no register the program reaches moves it before the next frame.
+  bool MovesEvents(uint16_t /*port*/, bool /*write*/) const override { return false; }
 
   // The beam.
-  Time NextEvent() const override;
+  Time NextEvent() const override { return retraceCaptured_ ? nextFrameStart_ : retraceStart_; }
   void RunUntil(Time now) override;
   void SetFrameSink(FrameSink sink) { frameSink_ = std::move(sink); }
 
   // The processor's view of video memory (linear real-mode addresses).
-  bool MapsAddress(uint32_t linear) const;
   uint8_t ReadMemory(uint32_t linear);
   void WriteMemory(uint32_t linear, uint8_t value);
+  // Blocks of processor writes inside one 64 KB segment that lies wholly in 0xA0000-0xBFFFF
+  // (segmentBase = segment * 16). Each leaves the card as the same writes one at a time would,
+  // under the registers as they stand: count stores of value from offset on, stride bytes apart;
+  // bytes stores of a repeating 32-bit pattern (low byte first) from offset on; count given
+  // bytes from offset on (count below 64 KB).
+  void FillStrided(uint32_t segmentBase, uint16_t offset, uint8_t value, uint32_t count,
+                   uint16_t stride);
+  void FillPattern(uint32_t segmentBase, uint16_t offset, uint32_t pattern, uint32_t bytes);
+  void WriteBlock(uint32_t segmentBase, uint16_t offset, const uint8_t* values, uint32_t count);
+  // count stores of values[i] at offsets[i], in that order.
+  void WriteScattered(uint32_t segmentBase, const uint16_t* offsets, const uint8_t* values,
+                      size_t count);
 
   // What the BIOS's mode set does to the card: the standard register set of the mode, its palette
   // and cleared memory.
@@ -67,8 +80,6 @@ class Vga : public PortDevice, public TimedDevice {
   uint8_t Sequencer(int index) const { return seq_[index & 7]; }
   uint8_t Graphics(int index) const { return gc_[index & 15]; }
   uint8_t Crtc(int index) const { return crtc_[index & 31]; }
-  uint8_t Attribute(int index) const { return attr_[index & 31]; }
-  uint8_t MiscOutput() const { return misc_; }
   const std::array<uint8_t, 768>& Dac() const { return dac_; }
   uint16_t StartAddress() const { return uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
   uint16_t LineCompare() const;
@@ -77,7 +88,7 @@ class Vga : public PortDevice, public TimedDevice {
   Frame Scanout() const;
   uint64_t framesStarted() const { return frameIndex_; }
   // Length of one frame under the current timing.
-  Time FramePeriod() const;
+  Time FramePeriod() const { return nextFrameStart_ - frameStart_; }
 
  private:
   struct Timing {
@@ -89,14 +100,47 @@ class Vga : public PortDevice, public TimedDevice {
     uint32_t displayLines;
     uint32_t displayDots;
   };
+  // The times of a timing, worked out once when it takes effect. Line l starts lineStart[l]
+  // after its frame (floor of the exact time); the line counter shows l from lineReached[l] on
+  // (the exact time rounded up).
+  struct Beam {
+    Time framePeriodWhole = 0;  // a frame lasts framePeriodWhole + framePeriodRest / dot clock ps
+    uint64_t framePeriodRest = 0;
+    std::vector<Time> lineStart;
+    std::vector<Time> lineReached;
+    Time displayLength = 0;  // from a line's start to the end of its display
+  };
+  // Input status 1 and the next moment it may change, as seen from `from` until `until`.
+  struct Status {
+    Time from = 0;
+    Time until = 0;
+    uint8_t value = 0;
+    Time change = kNever;
+    uint32_t line = 0;  // the line counter at from, where the next look starts counting
+  };
+  // How processor writes reach the planes, decided from the registers whenever one of them
+  // changes.
+  enum class Addressing : uint8_t { kPlanar, kChain4, kOddEven };
+  struct WritePath {
+    uint32_t first = 0, end = 0;  // the linear addresses the card answers
+    uint32_t base = 0;            // where plane offset 0 is
+    Addressing addressing = Addressing::kPlanar;
+    uint8_t planes = 0;  // the map mask
+    bool plain = false;  // every enabled plane stores the written byte as it is
+  };
+
   Timing CurrentTiming() const;
+  void TakeTiming(const Timing& timing);
   Time FrameStart(uint64_t index) const;
-  Time LineTime(uint32_t line) const;
-  Time DotTime(uint32_t dots) const;
-  uint8_t InputStatus1(Time now) const;
+  const Status& StatusAt(Time now) const;
   void ScanoutGraphics(Frame& frame) const;
   void ScanoutText(Frame& frame) const;
-  uint32_t PlaneOffset(uint32_t windowOffset, uint8_t* planeMask) const;
+  void ScanoutInto(Frame& frame) const;
+  uint32_t PlaneOffset(uint32_t linear, uint8_t* planeMask) const;
+  void UpdateWritePath();
+  // The byte plane p takes when the processor writes value, under the registers and latches.
+  uint8_t StoredByte(int plane, uint8_t value) const;
+  void WritePlanar(uint32_t planeOffset, uint8_t value);
 
   std::array<std::array<uint8_t, kPlaneSize>, 4> planes_{};
   std::array<uint8_t, 4> latch_{};
@@ -112,16 +156,23 @@ class Vga : public PortDevice, public TimedDevice {
   uint8_t dacMask_ = 0xFF;
   std::array<uint8_t, 3> dacWriteLatch_{};
   std::vector<uint8_t> textFont_;
+  WritePath write_;
 
   // Beam: frames are counted from epoch_ under timing_, which a mode change may replace at the
   // next frame start.
   Timing timing_{};
+  Beam beam_;
   Time epoch_ = 0;
   uint64_t epochFrame_ = 0;
   uint64_t frameIndex_ = 0;       // frame the beam is in
+  Time frameStart_ = 0;           // when it began
+  Time nextFrameStart_ = 0;       // when the next one begins
+  Time retraceStart_ = 0;         // when its vertical retrace begins
   bool retraceCaptured_ = false;  // the current frame's retrace has been reported
+  mutable Status status_;
   const Clock& clock_;
   FrameSink frameSink_;
+  Frame capture_;  // the frame handed to the sink, its pixels kept from one retrace to the next
 };
 
 }  // namespace host

@@ -97,6 +97,7 @@ void Vga::BiosSetMode(uint8_t mode) {
   dacWritePhase_ = dacReadPhase_ = 0;
   latch_.fill(0);
   seqIndex_ = gcIndex_ = crtcIndex_ = 0;
+  UpdateWritePath();
 
   if (mode == 0x13) {
     LoadDefault256Palette(dac_);

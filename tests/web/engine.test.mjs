@@ -55,6 +55,18 @@ test('frames and the card\'s sound equal the native program\'s for the same menu
   assert.equal(firstDifference, -1, `the sound differs from frame ${firstDifference >> 1} on`);
 });
 
+test('the DOS switches reach the program as natively', async () => {
+  const frame = 2600;  // the main scene: bars and stars would show
+  const native = runNative({ frames: [frame], timeLimit: '40s', switches: ['-3D', '-S'] });
+  const plain = runNative({ frames: [frame], timeLimit: '40s' });
+  const d = await startEngine({ commandTail: ' -3D -S' });
+  for (const c of '143') d.type(c.charCodeAt(0));
+  const picture = pictureAt(d, frame, null);
+  assert.equal(pictureDifference(picture, (await native).frames.get(frame)), null);
+  assert.notEqual(pictureDifference(picture, (await plain).frames.get(frame)), null,
+                  'the switches changed nothing');
+});
+
 test('Esc in the main scene ends the show through its end picture with exit code 0', async () => {
   const d = await startEngine();
   for (const c of '143') d.type(c.charCodeAt(0));

@@ -17,7 +17,9 @@ let anchor = null;       // the wall clock (ms) and the virtual clock (us) at on
 let holdFrame = null;    // a frame to run to as fast as possible, and hold there
 let lastState = null;
 let lastRate = 0;
+let lastTold = 0;  // when the page last heard the virtual clock (wall ms)
 const codeKeys = new Set();  // keys whose make codes went to the keyboard
+const spares = [];           // picture buffers the page has drawn and given back
 
 function post(message, transfer) {
   postMessage(message, transfer || []);
@@ -64,8 +66,16 @@ function tick() {
 }
 
 function flush() {
-  const picture = driver.takePicture();
-  if (picture) post({ picture, nowUs: driver.nowUs }, [picture.rgba.buffer]);
+  const picture = driver.takePicture(spares.pop());
+  const now = performance.now();
+  if (picture) {
+    post({ picture, nowUs: driver.nowUs }, [picture.rgba.buffer]);
+    lastTold = now;
+  } else if (now - lastTold > 250) {
+    // A still picture: the page hears the clock all the same.
+    post({ nowUs: driver.nowUs });
+    lastTold = now;
+  }
   const sound = driver.takeSound();
   if (sound && audioPort && holdFrame === null) {
     audioPort.postMessage({ batch: sound }, [sound.frames.buffer]);
@@ -130,6 +140,7 @@ onmessage = async (e) => {
     };
     if (driver) driver.newSoundConsumer();
   }
+  if (m.spare && spares.length < 4) spares.push(m.spare);
   if (m.key) key(m.key);
   if (m.click !== undefined) click(m.click);
   if (m.hidden !== undefined && m.hidden !== hidden) {

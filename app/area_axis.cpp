@@ -1,0 +1,33 @@
+#include "app/area_axis.h"
+
+#include <algorithm>
+
+namespace app {
+
+void AreaAxis::Build(int inSize, int outSize) {
+  in = inSize;
+  spans.clear();
+  taps.clear();
+  // In units of 1/(in * out): output pixel i covers [i * in, (i + 1) * in), source pixel j
+  // covers [j * out, (j + 1) * out); the weight is the overlap's share of the output pixel.
+  const uint64_t n = uint64_t(inSize), m = uint64_t(outSize);
+  for (uint64_t i = 0; i < m; ++i) {
+    const uint64_t lo = i * n, hi = (i + 1) * n;
+    Span span{uint32_t(taps.size()), 0};
+    uint32_t total = 0;
+    size_t heaviest = taps.size();
+    for (uint64_t j = lo / m; j < n && j * m < hi; ++j) {
+      const uint64_t overlap = std::min(hi, (j + 1) * m) - std::max(lo, j * m);
+      if (overlap == 0) continue;
+      const auto w = uint32_t(overlap * 256 / n);
+      if (heaviest == taps.size() || w > taps[heaviest].weight) heaviest = taps.size();
+      taps.push_back({uint32_t(j), w});
+      total += w;
+      ++span.count;
+    }
+    taps[heaviest].weight += 256 - total;  // the rounding left over: weights add up exactly
+    spans.push_back(span);
+  }
+}
+
+}  // namespace app
