@@ -40,7 +40,8 @@ Machine::Machine(MachineConfig config, MachineHost& host)
   AttachTimed(&vga_);
   vga_.SetTextFont(config_.textFont);
   vga_.BiosSetMode(0x03);
-  vga_.SetFrameSink([this](const Frame& frame) { host_.OnFrame(frame); });
+  vga_.SetFrameSink([this](const Frame& frame) { host_.OnFrame(frame); },
+                    [this](uint64_t number) { return host_.WantsPicture(number); });
   bios_->PowerOn();
 
   uint16_t top = kConventionalTop;

@@ -68,6 +68,9 @@ class MachineHost {
   virtual std::optional<uint8_t> WaitKey() = 0;
   // A frame at the start of each vertical retrace.
   virtual void OnFrame(const Frame& /*frame*/) {}
+  // Whether the frame of retrace `number` will be looked at: the others come without a picture,
+  // which saves scanning the screen out.
+  virtual bool WantsPicture(uint64_t /*number*/) { return true; }
   // The BIOS has changed the video mode.
   virtual void OnVideoMode(uint8_t /*mode*/) {}
 };
