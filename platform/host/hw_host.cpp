@@ -160,13 +160,25 @@ FarPtr StoreSkipRowsByByte(FarPtr dst, uint16_t stride, FarPtr list, uint16_t ro
 template <typename Store>
 uint16_t EachSkipEntry(const uint8_t* in, uint16_t rowStart, uint16_t stride, uint16_t at,
                        uint16_t rows, Store store) {
+  // A row is at most 1 + 255 * 3 bytes: far enough from the segment's end, no offset wraps.
+  constexpr uint32_t kLongestRow = 1 + 255 * 3;
   for (uint16_t r = 0; r < rows; ++r) {
-    const uint8_t entries = in[at++];
     uint16_t address = rowStart;
-    for (uint8_t e = 0; e < entries; ++e) {
-      address = uint16_t(address + (in[at] | in[uint16_t(at + 1)] << 8));
-      store(address, in[uint16_t(at + 2)]);
-      at = uint16_t(at + 3);
+    if (at + kLongestRow <= 0xFFFF) {
+      const uint8_t* entry = in + at;
+      const uint8_t entries = *entry++;
+      for (uint8_t e = 0; e < entries; ++e, entry += 3) {
+        address = uint16_t(address + (entry[0] | entry[1] << 8));
+        store(address, entry[2]);
+      }
+      at = uint16_t(entry - in);
+    } else {
+      const uint8_t entries = in[at++];
+      for (uint8_t e = 0; e < entries; ++e) {
+        address = uint16_t(address + (in[at] | in[uint16_t(at + 1)] << 8));
+        store(address, in[uint16_t(at + 2)]);
+        at = uint16_t(at + 3);
+      }
     }
     rowStart = uint16_t(rowStart + stride);
   }

@@ -220,7 +220,15 @@ void Vga::FillStrided(uint32_t segmentBase, uint16_t offset, uint8_t value, uint
     // stride offsets.
     uint8_t* out =
         PlaneBytes() + size_t((first - w.base) & 0xFFFF) * 4 + std::countr_zero(w.planes);
-    for (uint32_t i = 0; i < count; ++i, out += size_t(stride) * 4) *out = value;
+    const size_t step = size_t(stride) * 4;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4, out += 4 * step) {
+      out[0] = value;
+      out[step] = value;
+      out[2 * step] = value;
+      out[3 * step] = value;
+    }
+    for (; i < count; ++i, out += step) *out = value;
     return;
   }
   const Mapped mapped(segmentBase, w.first, w.end, w.base);
