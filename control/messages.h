@@ -1,4 +1,7 @@
 // The program's own texts, as DOS strings: each ends with the "$" that the print service stops at.
+// They are fixed, byte for byte, as the program has always printed them: the spelling
+// ("enought", "580Ko"), the French message and the order of each "\r" and "\n" are the program's
+// and stay as they are.
 #pragma once
 
 namespace msg {

@@ -24,7 +24,7 @@ void ShutdownFadeOut() {
 }
 
 void ShutdownRestore() {
-  if (Driver.SoundEnabled == 1) SoundStop();
+  if (Driver.SoundEnabled) SoundStop();
   hw::BiosSetVideoMode(kTextMode);
   UnmaskKeyboardInterrupt();
   MeterReport();

@@ -9,6 +9,7 @@
 #include "scenes/polygon_filler.h"
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
+#include "scenes/writer_text.h"
 #include "services/data_file.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
@@ -30,7 +31,7 @@ void Reset(T (&table)[N], const T& start = T{}) {
 }  // namespace
 
 void ResetSystemState() {
-  // Program control.
+  // Services and program control. (The frame meter of the measuring build runs on DOS only.)
   DataFile = 0;
   Timeline = TimelineState{};
 
@@ -54,6 +55,7 @@ void ResetSystemState() {
   Intro = IntroState{};
   MainScene = MainSceneState{};
   Writer = WriterState{};
+  WriterText = BuiltInWriterText;
   Reset(GlyphTable);
   BarVertices = StartBarVertices;
   Reset(FaceOrder);

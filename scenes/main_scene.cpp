@@ -23,13 +23,12 @@ void MainSceneFrame() {
   vga::SetMapMask(kAllPlanes);
   hw::Fill32(PageBase(Video.DrawPage).At(mainscene::kWindowTop * kBytesPerLine), 0, kClearDwords);
 
-  if (MainScene.NoStars != 1) DrawStars();
+  if (!MainScene.NoStars) DrawStars();
   // Without sound the levels never rise: the bars are left out and their levels untouched.
-  if (Driver.SoundEnabled != 0 && MainScene.No3D != 1)
-    BarsFrame(MainScene.SpinAngle, MainScene.BarsShiftX);
+  if (Driver.SoundEnabled && !MainScene.No3D) BarsFrame(MainScene.SpinAngle, MainScene.BarsShiftX);
   WriterFrame();
 
   FlipPage();
   if (++MainScene.SpinAngle == kAngleSteps) MainScene.SpinAngle = 0;
-  if (MainScene.NoStars != 1) MoveStars();
+  if (!MainScene.NoStars) MoveStars();
 }

@@ -24,7 +24,7 @@ void StartPage(uint16_t start) {
 
 // The finished page: held at rest unless a key asked for the next one, then slid down.
 void AdvanceFinishedPage(uint16_t next) {
-  if (MainScene.NextPageRequest != 1 && Writer.PageScrolling != 1) {
+  if (!MainScene.NextPageRequest && !Writer.PageScrolling) {
     if (--Writer.HoldCount != 0) return;
     Writer.PageScrolling = 1;
   }

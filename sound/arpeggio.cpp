@@ -26,7 +26,7 @@ void ArpeggioSetup(ChannelState& channel, uint8_t p, PatternCell&) {
 
 void ArpeggioNotes(ChannelState& channel, const PatternCell& cell) {
   if (cell.info == 0) {
-    if (channel.continuing == 1) return;  // runs on unchanged
+    if (channel.continuing) return;  // runs on unchanged
     channel.arpeggioIndex = 0;
   }
   channel.arpeggioNote1 = Raise(channel.note, HighDigit(channel.info));

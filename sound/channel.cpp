@@ -19,7 +19,6 @@ constexpr uint8_t kLastCommand = Command('Z');
 // Periods of C in octave 0 and of B in octave 7 at 8363 Hz: the limits of every instrument.
 constexpr uint32_t kLowestNotePeriod = 27392;
 constexpr uint32_t kHighestNotePeriod = 113;
-constexpr uint32_t kStandardC2Speed = 8363;
 
 bool IsVibrato(uint8_t command) {
   return command == kVibrato || command == kVibratoVolumeSlide || command == kFineVibrato;
@@ -43,9 +42,9 @@ uint16_t PeriodLimit(uint32_t period, uint32_t c2Speed) {
 
 void LoadInstrument(uint16_t c, ChannelState& channel, uint8_t i) {
   bool keepSample = false;
-  if (channel.active == 1 && channel.instrument == i) {
+  if (channel.active && channel.instrument == i) {
     // The sample goes on playing.
-  } else if (channel.portaActive == 1) {
+  } else if (channel.portaActive) {
     // A portamento target: the sample goes on playing too, and so it keeps its own place, loop
     // and length; the new instrument brings its volume and C2 speed. Taking its loop as well
     // would stop the old sample at its loop's end, or set a loop over the old one that the card
@@ -80,7 +79,7 @@ void StartNote(ChannelState& channel, const PatternCell& cell) {
   if (cell.instrument == 255) return;
   channel.period = NotePeriod(channel.note, channel.instrumentBlock, channel);
   channel.step = PeriodToStep(channel.period);
-  if (channel.portaActive == 1) return;
+  if (channel.portaActive) return;
   channel.sampleOffset = 0;
   channel.restart = 1;
   channel.active = 1;

@@ -37,8 +37,8 @@ bool SoundStart() {
   GusWrite8(gus::kTimerEnable, gus::kTimersOff);
   GusSetTimer();
   GusWrite8(gus::kTimerEnable, gus::kTimer2On);
-  hw::Out8(uint16_t(Driver.GusPort + gus::kTimerControl), kSelectTimerRegister);
-  hw::Out8(uint16_t(Driver.GusPort + gus::kTimerData), kStartTimer2);
+  GusOut8(gus::kTimerControl, kSelectTimerRegister);
+  GusOut8(gus::kTimerData, kStartTimer2);
   hw::EnableInterrupts();
 
   GusSetPans();

@@ -4,26 +4,26 @@
 #include "sound/gus.h"
 
 void GusDelay() {
-  for (int i = 0; i < 7; ++i) hw::In8(uint16_t(Driver.GusPort + gus::kMixControl));
+  for (int i = 0; i < 7; ++i) GusIn8(gus::kMixControl);
 }
 
 void GusSelectVoice(uint8_t voice) {
-  hw::Out8(uint16_t(Driver.GusPort + gus::kVoiceSelect), voice);
+  GusOut8(gus::kVoiceSelect, voice);
 }
 
 void GusWrite8(uint8_t reg, uint8_t value) {
-  hw::Out8(uint16_t(Driver.GusPort + gus::kRegisterSelect), reg);
-  hw::Out8(uint16_t(Driver.GusPort + gus::kData8), value);
+  GusOut8(gus::kRegisterSelect, reg);
+  GusOut8(gus::kData8, value);
 }
 
 void GusWrite16(uint8_t reg, uint16_t value) {
-  hw::Out8(uint16_t(Driver.GusPort + gus::kRegisterSelect), reg);
-  hw::Out16(uint16_t(Driver.GusPort + gus::kData16), value);
+  GusOut8(gus::kRegisterSelect, reg);
+  GusOut16(gus::kData16, value);
 }
 
 uint8_t GusRead8(uint8_t reg) {
-  hw::Out8(uint16_t(Driver.GusPort + gus::kRegisterSelect), reg);
-  return hw::In8(uint16_t(Driver.GusPort + gus::kData8));
+  GusOut8(gus::kRegisterSelect, reg);
+  return GusIn8(gus::kData8);
 }
 
 uint16_t GusAddressHigh(uint32_t a) {
@@ -36,5 +36,5 @@ uint16_t GusAddressLow(uint32_t a) {
 void GusPoke(uint32_t address, uint8_t value) {
   GusWrite16(gus::kDramAddressLow, uint16_t(address));
   GusWrite8(gus::kDramAddressHigh, uint8_t(address >> 16));
-  hw::Out8(uint16_t(Driver.GusPort + gus::kDramData), value);
+  GusOut8(gus::kDramData, value);
 }

@@ -3,6 +3,9 @@
 
 #include <stdint.h>
 
+#include "platform/hw.h"
+#include "sound/gus.h"
+
 namespace gus {
 
 // Ports, as offsets from GusPort.
@@ -51,6 +54,17 @@ inline constexpr uint8_t kTimersOff = 0;
 inline constexpr uint8_t kTimer2On = 8;
 
 }  // namespace gus
+
+// A port of the card, by its offset from GusPort.
+inline void GusOut8(uint16_t port, uint8_t value) {
+  hw::Out8(uint16_t(Driver.GusPort + port), value);
+}
+inline void GusOut16(uint16_t port, uint16_t value) {
+  hw::Out16(uint16_t(Driver.GusPort + port), value);
+}
+inline uint8_t GusIn8(uint16_t port) {
+  return hw::In8(uint16_t(Driver.GusPort + port));
+}
 
 // Seven reads of the mix-control port: the pause the card needs between some writes.
 void GusDelay();

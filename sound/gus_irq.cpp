@@ -68,7 +68,7 @@ void GusRestoreIrq() {
   hw::DisableInterrupts();
   // A line that was open before stays open. Line 2 is the cascade: it stays open for the
   // slave's lines.
-  if (Driver.SavedLineMasked == 1) {
+  if (Driver.SavedLineMasked) {
     if (!OnSlave()) {
       if (Driver.GusIrq != 2) SetMaskBits(kMasterMask, uint8_t(1 << Driver.GusIrq));
     } else {
@@ -81,9 +81,9 @@ void GusRestoreIrq() {
 }
 
 void GusIrqHandler() {
-  if (Driver.TickBusy != 1) {
+  if (!Driver.TickBusy) {
     Driver.TickBusy = 1;
-    hw::In8(uint16_t(Driver.GusPort + gus::kIrqStatus));  // every interrupt on the line is a tick
+    GusIn8(gus::kIrqStatus);  // every interrupt on the line is a tick
     // Acknowledges timer 2 and leaves it enabled; it reloads by itself.
     GusWrite8(gus::kTimerEnable, gus::kTimersOff);
     GusWrite8(gus::kTimerEnable, gus::kTimer2On);

@@ -26,7 +26,7 @@ constexpr uint8_t kLatchesOnLineInOut = 8;
 constexpr uint8_t kRampRate = 0x3F;
 
 void ClearPendingInterrupts() {
-  hw::In8(uint16_t(Driver.GusPort + gus::kIrqStatus));
+  GusIn8(gus::kIrqStatus);
   GusRead8(gus::kDmaControl);
   GusRead8(gus::kSamplingControl);
   GusRead8(gus::kVoiceIrqSource);
@@ -44,15 +44,15 @@ void GusReset() {
   GusWrite8(gus::kReset, kRun);
   GusDelay();
 
-  hw::Out8(uint16_t(Driver.GusPort + gus::kMidiControl), kMidiReset);
+  GusOut8(gus::kMidiControl, kMidiReset);
   GusDelay();
   GusDelay();
-  hw::Out8(uint16_t(Driver.GusPort + gus::kMidiControl), 0);
+  GusOut8(gus::kMidiControl, 0);
 
   GusWrite8(gus::kDmaControl, 0);
   GusWrite8(gus::kTimerEnable, gus::kTimersOff);
   GusWrite8(gus::kSamplingControl, 0);
-  hw::Out8(uint16_t(Driver.GusPort + gus::kTimerData), kTimerIrqReset);
+  GusOut8(gus::kTimerData, kTimerIrqReset);
   GusWrite8(gus::kActiveVoices, uint8_t((Driver.ActiveVoices - 1) | 0xC0));
 
   ClearPendingInterrupts();
@@ -66,9 +66,9 @@ void GusReset() {
 
   GusWrite8(gus::kReset, kRunWithOutputAndIrqs);
 
-  hw::Out8(uint16_t(Driver.GusPort + gus::kMixControl), kSelectIrqLatch);
-  hw::Out8(uint16_t(Driver.GusPort + gus::kIrqLatch), uint8_t(IrqLatchCodes[Driver.GusIrq & 15]));
-  hw::Out8(uint16_t(Driver.GusPort + gus::kMixControl), kLatchesOnLineInOut);
+  GusOut8(gus::kMixControl, kSelectIrqLatch);
+  GusOut8(gus::kIrqLatch, uint8_t(IrqLatchCodes[Driver.GusIrq & 15]));
+  GusOut8(gus::kMixControl, kLatchesOnLineInOut);
 
   for (uint16_t v = 0; v < Driver.ActiveVoices; ++v) {
     GusSelectVoice(uint8_t(v));

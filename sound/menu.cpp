@@ -5,6 +5,8 @@
 
 namespace {
 
+// The menu's texts are fixed, byte for byte, as the program has always printed them: the
+// spacing, the capitals and the order of each "\r" and "\n" stay as they are.
 constexpr char kBanner[] = "Nemlo Player V0.21\r\n\r\n$";
 constexpr char kCardPrompt[] =
     "Select Sound Card.\n\r   1. Gravis Ultrasound\n\r   2. No Sound         \n\r$";

@@ -68,14 +68,6 @@ inline constexpr uint8_t& Tempo = Module.ModuleHeader.initialTempo;
 namespace instrument {
 inline constexpr uint16_t kBlockBytes = 96;
 inline constexpr uint16_t kHeaderBytes = 80;
-inline constexpr uint16_t kSampleParagraph = 0x0E;
-inline constexpr uint16_t kLength = 0x10;
-inline constexpr uint16_t kLoopBegin = 0x14;
-inline constexpr uint16_t kLoopEnd = 0x18;
-inline constexpr uint16_t kVolume = 0x1C;
-inline constexpr uint16_t kFlags = 0x1F;
-inline constexpr uint16_t kC2Speed = 0x20;
-inline constexpr uint16_t kCardAddress = 0x24;
 inline constexpr uint8_t kLooped = 1;
 inline constexpr uint8_t kSample = 1;  // the type of an instrument that has a sample
 }  // namespace instrument
@@ -98,8 +90,10 @@ struct InstrumentFields {
   uint32_t cardAddress;
 };
 static_assert(sizeof(InstrumentFields) == 0x28, "the fields as the file has them");
-static_assert(offsetof(InstrumentFields, length) == instrument::kLength, "");
-static_assert(offsetof(InstrumentFields, cardAddress) == instrument::kCardAddress, "");
+static_assert(offsetof(InstrumentFields, paragraph) == 0x0E, "");
+static_assert(offsetof(InstrumentFields, length) == 0x10, "");
+static_assert(offsetof(InstrumentFields, c2Speed) == 0x20, "");
+static_assert(offsetof(InstrumentFields, cardAddress) == 0x24, "");
 
 inline void ReadInstrument(hw::FarPtr block, InstrumentFields* fields) {
   hw::CopyToNear(fields, block, sizeof *fields);

@@ -8,7 +8,6 @@ const uint16_t PeriodTable[12] = {1712, 1616, 1524, 1440, 1356, 1280,
                                   1208, 1140, 1076, 1016, 960,  907};
 
 namespace {
-constexpr uint32_t kStandardC2Speed = 8363;
 // 14,317,456 * 65,536: the period clock in 16.16.
 constexpr uint64_t kStepDividend = 938308796416ull;
 constexpr uint32_t kLargestPeriod = 0xFFFF;
@@ -21,7 +20,7 @@ uint32_t C2SpeedOf(uint32_t fileC2Speed) {
 uint32_t InstrumentC2Speed(hw::FarPtr block) {
   // A channel that never had an instrument has no block to read.
   if (block.segment == 0) return kStandardC2Speed;
-  return C2SpeedOf(hw::Read32(block.At(instrument::kC2Speed)));
+  return C2SpeedOf(hw::Read32(block.At(offsetof(InstrumentFields, c2Speed))));
 }
 
 uint16_t NotePeriod(uint8_t note, hw::FarPtr block, const ChannelState& channel) {

@@ -11,8 +11,11 @@ struct ChannelState;
 // The periods of octave 0, semitones 0..11.
 extern const uint16_t PeriodTable[12];
 
+// The format's standard C2 speed, at which a note's period is that of the period table.
+inline constexpr uint32_t kStandardC2Speed = 8363;
+
 // The sample rate at which an instrument plays C of octave 4; a C2 speed of 0 is taken as the
-// format's standard 8363 Hz.
+// format's standard.
 uint32_t InstrumentC2Speed(hw::FarPtr block);
 uint32_t C2SpeedOf(uint32_t fileC2Speed);
 // The period of note (octave << 4 | semitone) for the instrument in block, limited to the

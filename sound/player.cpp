@@ -23,6 +23,9 @@ namespace {
 
 constexpr uint8_t kTremor = Command('I');
 
+// The voice control is written twice with the card's pause between: the GF1 itself writes a
+// voice's control (a voice that plays once stops itself at its end), and the second write makes
+// sure that ours is the one that stays.
 void WriteVoiceControl(uint8_t value) {
   GusWrite8(gus::kVoiceControl, value);
   GusDelay();
@@ -35,7 +38,8 @@ void WriteAddress(uint8_t highRegister, uint32_t address) {
   GusWrite16(uint8_t(highRegister + 1), GusAddressLow(address));
 }
 
-void StartSample(const ChannelState& channel) {
+void StartSample(ChannelState& channel) {
+  channel.voiceLooped = channel.looped;
   GusDelay();
   const uint32_t start = channel.sampleStart;
   GusWrite16(gus::kPositionHigh, GusAddressHigh(start + channel.sampleOffset));
@@ -43,18 +47,23 @@ void StartSample(const ChannelState& channel) {
   GusDelay();
   WriteAddress(gus::kLoopStartHigh, start + channel.loopBegin);
   GusDelay();
-  WriteAddress(gus::kEndHigh,
-               start + (channel.looped != 0 ? channel.loopEnd : channel.sampleLength));
+  WriteAddress(gus::kEndHigh, start + (channel.looped ? channel.loopEnd : channel.sampleLength));
 }
 
+// Every tick stops every voice and starts every sounding one again. The update then needs no
+// memory of what the card plays: each tick sets the voice from its channel's state alone, and a
+// restart writes its addresses (each one in two halves, high then low) to a voice that is not
+// running, so the GF1, which reads a running voice's addresses all the time, never follows a
+// half-written one. A voice that is not restarted keeps its position and plays on: the stop lasts
+// only for the writes in between.
 void UpdateVoice(uint8_t c, ChannelState& channel) {
   GusSelectVoice(c);
   WriteVoiceControl(gus::kVoiceStop);
   // A note delay counts its ticks on a silent channel too, to start the note on its tick.
-  if (channel.active != 1 && channel.noteDelayed != 1) return;
+  if (!channel.active && !channel.noteDelayed) return;
   if (Sequencer.TickCounter != Speed) TickHandlers[channel.command](channel);
   // A note cut silences the channel on its own tick; a delayed note may not have come yet.
-  if (channel.active != 1) return;
+  if (!channel.active) return;
   if (channel.instrument == 0) return;
 
   GusSelectVoice(c);
@@ -63,15 +72,15 @@ void UpdateVoice(uint8_t c, ChannelState& channel) {
   GusWrite16(gus::kFrequency, uint16_t(frequency > 0xFFFF ? 0xFFFF : frequency));
   const uint8_t ceiling = GlobalVolume;
   uint8_t volume = channel.volume < ceiling ? channel.volume : ceiling;
-  if (channel.tremorMuted == 1 && channel.command == kTremor) volume = 0;
+  if (channel.tremorMuted && channel.command == kTremor) volume = 0;
   GusWrite16(gus::kVolume, VolumeTable[volume]);
-  if (channel.restart == 1) {
+  if (channel.restart) {
     channel.restart = 0;
     GusSelectVoice(c);
     StartSample(channel);
   }
   GusSelectVoice(c);
-  WriteVoiceControl(channel.looped != 0 ? gus::kPlayLooped : gus::kPlayOnce);
+  WriteVoiceControl(channel.voiceLooped ? gus::kPlayLooped : gus::kPlayOnce);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ void PortamentoSetup(ChannelState& channel, uint8_t p, PatternCell& cell) {
     channel.info = p;
     channel.portaSpeed = p;
   }
-  if (channel.active == 0) {
+  if (!channel.active) {
     channel.command = 0;
     channel.portaActive = 0;
     return;
@@ -22,7 +22,7 @@ void PortamentoSetup(ChannelState& channel, uint8_t p, PatternCell& cell) {
 
 void PortamentoVolumeSetup(ChannelState& channel, uint8_t p, PatternCell& cell) {
   channel.portaActive = 1;
-  if (channel.active == 0) {
+  if (!channel.active) {
     channel.command = 0;
     channel.portaActive = 0;
     return;

@@ -27,7 +27,7 @@ void PatternLoop(ChannelState&, uint8_t y, PatternCell&) {
     Sequencer.LoopStartRow = SongPosition.row;
     return;
   }
-  if (Sequencer.LoopActive == 0) {
+  if (!Sequencer.LoopActive) {
     Sequencer.LoopActive = 1;
     Sequencer.LoopCount = uint8_t(y + 1);
   }
@@ -60,7 +60,7 @@ void NoteDelaySetup(ChannelState& channel, uint8_t y, PatternCell& cell) {
 }
 
 void NoteDelay(ChannelState& channel) {
-  if (channel.noteDelayed != 1) return;
+  if (!channel.noteDelayed) return;
   --channel.cutCount;
   if (channel.cutCount != 0) return;
   channel.noteDelayed = 0;
@@ -68,7 +68,7 @@ void NoteDelay(ChannelState& channel) {
 }
 
 void PatternDelay(ChannelState&, uint8_t y, PatternCell&) {
-  if (Sequencer.PatternDelaySet != 0) return;
+  if (Sequencer.PatternDelaySet) return;
   Sequencer.PatternDelaySet = 1;
   Sequencer.PatternDelayCount = uint8_t(y + 1);
 }

@@ -60,20 +60,20 @@ advance:
   Sequencer.LoopStartRow = 0;
 
 pending:
-  if (Sequencer.BreakPending == 1) {
+  if (Sequencer.BreakPending) {
     Sequencer.BreakPending = 0;
     // The break row is two decimal digits; beyond the pattern it starts at its top, as ST3 does.
     row = Sequencer.BreakRow > kLastRow ? 0 : Sequencer.BreakRow;
     order = NextOrder(order);
     goto marker;
   }
-  if (Sequencer.JumpPending == 1) {
+  if (Sequencer.JumpPending) {
     Sequencer.JumpPending = 0;
     order = Sequencer.JumpOrder;
     row = 0;
     if (order >= kJumpAdvances) goto advance;
   }
-  if (Sequencer.LoopPending == 1) {
+  if (Sequencer.LoopPending) {
     --Sequencer.LoopCount;
     if (Sequencer.LoopCount != 0) {
       Sequencer.LoopPending = 0;

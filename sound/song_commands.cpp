@@ -31,8 +31,8 @@ void PatternBreak(ChannelState&, uint8_t p, PatternCell&) {
 // at its loop, as Scream Tracker plays them.
 void SampleOffset(ChannelState& channel, const PatternCell&) {
   uint32_t offset = uint32_t(channel.info) * 256;
-  const uint32_t end = channel.looped != 0 ? channel.loopEnd : channel.sampleLength;
-  if (offset >= end) offset = channel.looped != 0 ? channel.loopBegin : end;
+  const uint32_t end = channel.looped ? channel.loopEnd : channel.sampleLength;
+  if (offset >= end) offset = channel.looped ? channel.loopBegin : end;
   channel.sampleOffset = offset;
 }
 

@@ -2,7 +2,7 @@
 #include "sound/effect_handlers.h"
 
 void TremoloSetup(ChannelState& channel, uint8_t p, PatternCell&) {
-  if (channel.continuing == 0) channel.tremoloPos = 0;
+  if (!channel.continuing) channel.tremoloPos = 0;
   uint8_t v = p != 0 ? p : channel.info;
   if (HighDigit(v) == 0) v = uint8_t((channel.info & 0xF0) | LowDigit(v));
   channel.info = v;
@@ -10,7 +10,7 @@ void TremoloSetup(ChannelState& channel, uint8_t p, PatternCell&) {
 
 void TremoloBase(ChannelState& channel, const PatternCell& cell) {
   const bool instrumentAndVolume = cell.instrument != 0 && cell.volume != kNoVolume;
-  if (instrumentAndVolume && channel.continuing == 1) return;
+  if (instrumentAndVolume && channel.continuing) return;
   channel.tremoloBase = channel.volume;
 }
 

@@ -13,7 +13,7 @@ void Tremor(ChannelState& channel) {
     --channel.tremorCount;
     return;
   }
-  if (channel.tremorMuted == 0) {
+  if (!channel.tremorMuted) {
     channel.tremorMuted = 1;
     channel.tremorCount = channel.tremorOff;
   } else {

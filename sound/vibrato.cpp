@@ -30,19 +30,19 @@ uint8_t Waveform(uint8_t number) {
 
 void VibratoSetup(ChannelState& channel, uint8_t p, PatternCell&) {
   if (p != 0) channel.info = p;
-  if (channel.continuing == 0) channel.vibratoPos = 0;
+  if (!channel.continuing) channel.vibratoPos = 0;
   uint8_t v = p != 0 ? p : channel.vibratoParam;
   if (HighDigit(v) == 0) v = uint8_t((channel.vibratoParam & 0xF0) | LowDigit(v));
   channel.vibratoParam = v;
 }
 
 void VibratoVolumeSetup(ChannelState& channel, uint8_t p, PatternCell&) {
-  if (channel.continuing == 0) channel.vibratoPos = 0;
+  if (!channel.continuing) channel.vibratoPos = 0;
   Remember(channel, p);  // K's parameter is the volume slide's
 }
 
 void VibratoCentre(ChannelState& channel, const PatternCell&) {
-  if (channel.continuing == 0) channel.basePeriod = channel.period;
+  if (!channel.continuing) channel.basePeriod = channel.period;
 }
 
 void VibratoCentreVolume(ChannelState& channel, const PatternCell& cell) {

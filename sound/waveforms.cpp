@@ -8,9 +8,11 @@ const int8_t SineWave[kWaveLength] = {
     -127, -126, -125, -122, -117, -112, -106, -98, -90, -81, -71,  -60,  -49,  -37,  -25,  -12,
 };
 
-// -127 + 2 i. The ramp is defined up to entry 51 (-25); entries 52-63 go on rising in the same
-// steps to -1, so that a vibrato or tremolo that runs through all 64 positions follows one
-// unbroken ramp before it falls back to -127.
+// -127 + 2 i. Entries 0-51 (-127 to -25) are the player's ramp as its tables have always had
+// it, and that table stops there, though vibrato and tremolo positions run over all 64. Entries
+// 52-63 are this program's own choice: they go on rising in the same steps to -1, so that a
+// vibrato or tremolo that runs through all 64 positions follows one unbroken ramp before it falls
+// back to -127.
 const int8_t RampWave[kWaveLength] = {
     -127, -125, -123, -121, -119, -117, -115, -113, -111, -109, -107, -105, -103, -101, -99, -97,
     -95,  -93,  -91,  -89,  -87,  -85,  -83,  -81,  -79,  -77,  -75,  -73,  -71,  -69,  -67, -65,

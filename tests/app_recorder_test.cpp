@@ -495,7 +495,7 @@ TEST_F(RecordingTest, EndsAfterTheEndPicture) {
 TEST(EscapeAfterText, ComesOnceEveryPageHasBeenTyped) {
   if (!std::filesystem::exists(ZORVA_BUILT_DATA_FILE)) GTEST_SKIP() << "no built data file";
   std::set<uint16_t> pages;  // where each page of the text starts
-  for (uint16_t i = 0, start = 0; i < WriterTextSize && WriterText[i] != kEndOfText; ++i) {
+  for (uint16_t i = 0, start = 0; i < kWriterTextBytes && WriterText[i] != kEndOfText; ++i) {
     if (WriterText[i] == kEndOfPage) {
       pages.insert(start);
       start = uint16_t(i + 1);

@@ -347,6 +347,151 @@ TEST(Gf1, VolumeWriteLandsOnItsFrame) {
   EXPECT_EQ(double(change), std::ceil(double(written) / frame));
 }
 
+// The mixer's vector path against its one-frame-at-a-time path: voices forward, backward and
+// turning round, slow and fast, 8-bit and 16-bit, at the top of sample memory, at every kind of
+// volume and pan, with writes between the frames.
+TEST(Gf1, WideAndNarrowMixingGiveTheSameSamples) {
+  const VoiceSetup voices[] = {
+      {.start = 0, .loopStart = 0, .end = 3000, .control = 0x00, .frequency = 0x400},
+      {.start = 100, .loopStart = 50, .end = 900, .control = 0x08, .frequency = 0x7FE, .pan = 15},
+      {.start = 10,
+       .loopStart = 0,
+       .end = 700,
+       .control = 0x18,
+       .frequency = 0x306,
+       .volumeIndex = 0x8A0,
+       .pan = 5},
+      {.start = 2000,
+       .loopStart = 1200,
+       .end = 2500,
+       .control = 0x48,
+       .frequency = 0x1FF,
+       .volumeIndex = 0x0FF,
+       .pan = 9},
+      {.start = 0,
+       .loopStart = 300,
+       .end = 2900,
+       .control = 0x08,
+       .frequency = 0xC02,
+       .volumeIndex = 0xE37,
+       .pan = 3},
+      {.start = 0xFFE00,
+       .loopStart = 0xFFD00,
+       .end = 0xFFFFF,
+       .control = 0x08,
+       .frequency = 0x3F0,
+       .pan = 12},
+      {.start = 0x40000,
+       .loopStart = 0x40000,
+       .end = 0x40400,
+       .control = 0x0C,
+       .frequency = 0x555,
+       .volumeIndex = 0xC80,
+       .pan = 7},
+      {.start = 500,
+       .loopStart = 400,
+       .end = 600,
+       .control = 0x58,
+       .frequency = 0x2A0,
+       .volumeIndex = 0x400,
+       .pan = 10},
+  };
+  auto render = [&](bool wide) {
+    host::gf1::AllowWideMix(wide);
+    SoundMachine pc;
+    pc.Run([&] {
+      StartCard();
+      for (uint32_t a = 0; a < 3000; ++a) Poke(a, uint8_t(a * 37 ^ a >> 3));
+      for (uint32_t a = 0xFFC00; a < 0x100000; ++a) Poke(a, uint8_t(a * 11));
+      for (uint32_t a = 0x40000; a < 0x40900; ++a) Poke(a, uint8_t(a * 5 + 3));
+      for (int v = 0; v < int(std::size(voices)); ++v) Play(uint8_t(v), voices[v]);
+      for (int tick = 0; tick < 12; ++tick) {
+        Wait(3 * host::kMillisecond + tick * 77 * host::kMicrosecond);
+        Select(uint8_t(tick % 8));
+        Reg16(0x01, uint16_t(0x180 + tick * 0x95));
+        Reg16(0x09, uint16_t((0x700 + tick * 0x80) << 4));
+      }
+    });
+    host::gf1::AllowWideMix(true);
+    return pc.audio();
+  };
+  const std::vector<int16_t> narrow = render(false);
+  const std::vector<int16_t> wide = render(true);
+  ASSERT_EQ(wide.size(), narrow.size());
+  EXPECT_GT(Rms(Channel(wide, 0)), 1000.0);
+  EXPECT_GT(Rms(Channel(wide, 1)), 1000.0);
+  for (size_t i = 0; i < wide.size(); ++i) ASSERT_EQ(wide[i], narrow[i]) << "sample " << i;
+}
+
+// Each voice is brought up to date by itself when it is written; the frames of each change are
+// still the frames at or after the writes, whatever the other voices do meanwhile.
+TEST(Gf1, WritesToEachVoiceLandOnTheirFrames) {
+  SoundMachine pc;
+  host::Time silenced1 = 0, silenced0 = 0;
+  pc.Run([&] {
+    StartCard();
+    for (uint32_t a = 0; a < 100; ++a) Poke(a, 64);
+    for (uint32_t a = 200; a < 300; ++a) Poke(a, 32);
+    Play(0, {.start = 0, .loopStart = 0, .end = 99, .control = 0x08, .frequency = 0x300});
+    Play(1, {.start = 200, .loopStart = 200, .end = 299, .control = 0x08, .frequency = 0x300});
+    Wait(3 * host::kMillisecond);
+    Select(1);
+    Reg16(0x09, 0);
+    silenced1 = host::Machine::Current().Now();
+    Wait(2 * host::kMillisecond);
+    Select(0);
+    (void)Read16(0x8A);  // a look at the voice brings it up to date too
+    Wait(700 * host::kMicrosecond);
+    Reg8(0x4C, 7);  // heard by every voice: the whole output comes up to date
+    Wait(900 * host::kMicrosecond);
+    Reg16(0x09, 0);
+    silenced0 = host::Machine::Current().Now();
+    Wait(2 * host::kMillisecond);
+  });
+  const std::vector<double> left = Channel(pc.audio(), 0);
+  const double frame = 14.0 / 617400 * 1e12;
+  const size_t first = size_t(std::ceil(double(silenced1) / frame));
+  const size_t second = size_t(std::ceil(double(silenced0) / frame));
+  ASSERT_LT(second + 10, left.size());
+  // 64 and 32 at full volume, 64 alone, then nothing.
+  EXPECT_NEAR(left[first - 1], 96 * 256 * 511.0 / 512, 2);
+  EXPECT_NEAR(left[first], 64 * 256 * 511.0 / 512, 2);
+  EXPECT_EQ(left[second - 1], left[first]);
+  EXPECT_EQ(left[second], 0);
+}
+
+// A one-shot voice that has stopped holds the byte it stopped on, however the output is taken
+// out meanwhile, until it is started again.
+TEST(Gf1, AStoppedVoiceHoldsItsLastSampleUntilItStartsAgain) {
+  SoundMachine pc;
+  host::Time moved = 0;
+  pc.Run([&] {
+    StartCard();
+    for (uint32_t a = 0; a < 50; ++a) Poke(a, 20);
+    Poke(50, 90);  // where it stops
+    Play(0, {.start = 0, .loopStart = 0, .end = 50, .control = 0x00, .frequency = 0x400});
+    for (int i = 0; i < 5; ++i) {
+      Wait(1 * host::kMillisecond + i * 333 * host::kMicrosecond);
+      pc.card().RenderUntil(host::Machine::Current().Now());
+    }
+    Select(0);
+    Reg16(0x0A, 0);  // back to the start, where it stands until it runs: it is heard there
+    moved = host::Machine::Current().Now();
+    Reg16(0x0B, 0);
+    Reg8(0x00, 0x00);
+    Wait(1 * host::kMillisecond);
+  });
+  const std::vector<double> left = Channel(pc.audio(), 0);
+  const double frame = 14.0 / 617400 * 1e12;
+  const size_t back = size_t(std::ceil(double(moved) / frame));
+  const double held = std::round(90 * 256 * 511.0 / 512);
+  size_t stop = 0;
+  while (stop < back && left[stop] != held) ++stop;
+  EXPECT_GT(back - stop, 150u);
+  for (size_t i = stop; i < back; ++i) ASSERT_EQ(left[i], held) << i;
+  EXPECT_NEAR(left[back], 20 * 256 * 511.0 / 512, 2);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Timers and the interrupt line
 

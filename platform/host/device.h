@@ -22,14 +22,22 @@ class PortDevice {
   // For a status port that a program polls: the next time at which a read could return something
   // else, so that a spinning reader can skip the wait. kNever when nothing would change by itself.
   virtual Time NextStatusChange(uint16_t /*port*/) { return kNever; }
+  // Asked once, when the device is attached to the bus.
   virtual Time AccessCost() const { return kMicrosecond; }
+  // Whether an access may change when a timed device next has something to do (a timer started,
+  // a code taken from the keyboard): the machine keeps its next event across accesses that
+  // cannot. For reads it asks once, when the device is attached; for writes after each.
+  virtual bool ReadsMoveEvents() const { return true; }
+  virtual bool WriteMovesEvents(uint16_t /*port*/) const { return true; }
 };
 
 // A device that does something at times of its own (a timer, the beam of the display).
 class TimedDevice {
  public:
   virtual ~TimedDevice() = default;
-  // The next time at which RunUntil has something to do; kNever if none.
+  // The next time at which RunUntil has something to do; kNever if none. It may change only when
+  // a device runs, on a port access that moves events, in one of the machine's callbacks into the
+  // front end or between runs: the machine keeps it between those.
   virtual Time NextEvent() const = 0;
   // Brings the device up to now; called with now == NextEvent() or later.
   virtual void RunUntil(Time now) = 0;

@@ -65,7 +65,10 @@ constexpr size_t kBatchFrames = 2048;
 }  // namespace
 
 Gf1::Gf1(const Clock& clock, IrqSink& irq, Gf1Config config)
-    : clock_(clock), irq_(irq), config_(config), memory_(gf1::kMemorySize, 0) {
+    : clock_(clock),
+      irq_(irq),
+      config_(config),
+      memory_(gf1::kMemorySize + gf1::kMemoryPadding, 0) {
   irqLatch_ = uint8_t(std::find(std::begin(kLatchLines), std::end(kLatchLines), config.irq) -
                       std::begin(kLatchLines)) &
               7;
@@ -81,9 +84,38 @@ bool Gf1::ValidIrq(int irq) {
 // ---------------------------------------------------------------------------------------------
 // The bus
 
+// The output up to now is rendered before an access that changes what is heard (a voice, the
+// reset register, the line out, sample memory) or reads a voice's state; the others cannot tell.
+// A look at or a change to the selected voice needs that voice mixed up to now; a change that
+// every voice hears (the reset register, the number of voices, the line out, sample memory)
+// needs the whole output.
+Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
+  switch (offset) {
+    case kMixControl:
+    case kDramData:
+      return write ? Touch::kAll : Touch::kNone;
+    case kDataLow:
+    case kDataHigh:
+      if (!write) {
+        return registerSelect_ >= 0x80 && registerSelect_ < 0x90 ? Touch::kVoice : Touch::kNone;
+      }
+      if (offset != kDataHigh) return Touch::kNone;
+      if (registerSelect_ == 0x0E || registerSelect_ == 0x4C) return Touch::kAll;
+      return registerSelect_ < 0x10 ? Touch::kVoice : Touch::kNone;
+    default:
+      return Touch::kNone;
+  }
+}
+
+void Gf1::RenderFor(Touch touch) {
+  if (touch == Touch::kVoice) RenderVoiceUntil(clock_.Now());
+  if (touch == Touch::kAll) RenderUntil(clock_.Now());
+}
+
 uint8_t Gf1::In8(uint16_t port) {
-  RenderUntil(clock_.Now());
-  switch (uint16_t(port - config_.port)) {
+  const uint16_t offset = uint16_t(port - config_.port);
+  RenderFor(Touches(offset, false));
+  switch (offset) {
     case kIrqStatus:
       return irqStatus_;
     case kAdlibControl:
@@ -106,8 +138,9 @@ uint8_t Gf1::In8(uint16_t port) {
 }
 
 void Gf1::Out8(uint16_t port, uint8_t value) {
-  RenderUntil(clock_.Now());
-  switch (uint16_t(port - config_.port)) {
+  const uint16_t offset = uint16_t(port - config_.port);
+  RenderFor(Touches(offset, true));
+  switch (offset) {
     case kMixControl:
       mixControl_ = value;
       UpdateIrqLine();
@@ -143,6 +176,19 @@ void Gf1::Out8(uint16_t port, uint8_t value) {
       break;
     default:
       break;  // MIDI, the board's control registers: nothing the program hears
+  }
+}
+
+bool Gf1::WriteMovesEvents(uint16_t port) const {
+  switch (uint16_t(port - config_.port)) {
+    case kAdlibControl:
+    case kAdlibData:
+      return true;
+    case kDataLow:  // a 16-bit write goes on to the high byte
+    case kDataHigh:
+      return registerSelect_ == 0x4C;
+    default:
+      return false;
   }
 }
 
@@ -426,6 +472,41 @@ uint64_t Gf1::FramesBefore(Time now) const {
   return uint64_t((u128(elapsed) * kVoiceClockHz + unit - 1) / unit);
 }
 
+// Each voice is mixed up to the present on its own, before a change to it takes effect or a look
+// at it, into sums that wait for the others; the whole output is finished, frame by frame, when
+// the front end asks for it or before a change that every voice hears. The voices' shares of a
+// frame add up to the same sum in any order.
+void Gf1::RenderVoiceUntil(Time now) {
+  if (voiceSelect_ >= activeVoices_ || now <= nextFrame_) return;
+  const uint64_t due = FramesBefore(now);
+  if (due - framesDone_ > kBatchFrames) {
+    RenderUntil(now);
+    return;
+  }
+  RenderVoice(voiceSelect_, due);
+}
+
+void Gf1::RenderVoice(int v, uint64_t due) {
+  const size_t ahead = voiceAhead_[v];
+  const size_t target = size_t(due - framesDone_);
+  if (target <= ahead) return;
+  if (left_.size() < target) {
+    left_.resize(target, 0);
+    right_.resize(target, 0);
+    steadyLeft_.resize(target + 1, 0);
+    steadyRight_.resize(target + 1, 0);
+  }
+  const bool running = reset_ & kRun;
+  // Unheard, the voices only move on.
+  const bool audible = running && (reset_ & kDacOn) && !(mixControl_ & kLineOutOff);
+  Voice& voice = voices_[v];
+  gf1::MixSums sums{left_.data() + ahead, right_.data() + ahead, steadyLeft_.data() + ahead,
+                    steadyRight_.data() + ahead};
+  voice.Mix(memory_.data(), gf1::Gain::OfVolume(audible ? uint16_t(voice.volume >> 4) : 0),
+            gf1::Pan(voice.pan), sums, target - ahead, running);
+  voiceAhead_[v] = uint32_t(target);
+}
+
 void Gf1::RenderUntil(Time now) {
   // Most accesses come less than a frame after the last one: nothing is due.
   if (now <= nextFrame_) return;
@@ -433,10 +514,12 @@ void Gf1::RenderUntil(Time now) {
   while (framesDone_ < due) {
     const size_t room = kBatchFrames - batch_.size() / 2;
     const size_t count = size_t(std::min<uint64_t>(due - framesDone_, room));
+    for (int v = 0; v < activeVoices_; ++v) RenderVoice(v, framesDone_ + count);
     const size_t at = batch_.size();
     batch_.resize(at + count * 2);
-    Mix(&batch_[at], count);
+    FinishFrames(&batch_[at], count);
     framesDone_ += count;
+    for (int v = 0; v < activeVoices_; ++v) voiceAhead_[v] -= uint32_t(count);
     if (batch_.size() >= kBatchFrames * 2) Flush();
   }
   constexpr uint64_t kRebaseFrames = kVoiceClockHz / 2;
@@ -454,22 +537,33 @@ void Gf1::Flush() {
   batch_.clear();
 }
 
-void Gf1::Mix(int16_t* out, size_t count) {
-  left_.assign(count, 0);
-  right_.assign(count, 0);
-  const bool running = reset_ & kRun;
-  for (int i = 0; i < activeVoices_; ++i) {
-    Voice& v = voices_[i];
-    v.Mix(memory_.data(), gf1::VolumeGain(v.volume >> 4), gf1::Pan(v.pan), left_.data(),
-          right_.data(), count, running);
-  }
-  const bool audible = running && (reset_ & kDacOn) && !(mixControl_ & kLineOutOff);
+// The first count waiting frames, which every voice has reached, to 16-bit output; the sums of
+// the frames after them move to the front.
+void Gf1::FinishFrames(int16_t* out, size_t count) {
   constexpr int kShift = gf1::kFractionBits + gf1::kPanShift;
   auto clip = [](int64_t x) { return int16_t(std::clamp<int64_t>(x, -32768, 32767)); };
+  int64_t steadyLeft = 0, steadyRight = 0;
   for (size_t f = 0; f < count; ++f) {
-    out[2 * f] = audible ? clip(left_[f] >> kShift) : 0;
-    out[2 * f + 1] = audible ? clip(right_[f] >> kShift) : 0;
+    steadyLeft += steadyLeft_[f];
+    steadyRight += steadyRight_[f];
+    out[2 * f] = clip((left_[f] + steadyLeft) >> kShift);
+    out[2 * f + 1] = clip((right_[f] + steadyRight) >> kShift);
   }
+  const size_t rest = left_.size() - count;
+  if (rest == 0) {
+    left_.clear();
+    right_.clear();
+    steadyLeft_.assign(1, steadyLeft_[count]);
+    steadyRight_.assign(1, steadyRight_[count]);
+  } else {
+    left_.erase(left_.begin(), left_.begin() + ptrdiff_t(count));
+    right_.erase(right_.begin(), right_.begin() + ptrdiff_t(count));
+    steadyLeft_.erase(steadyLeft_.begin(), steadyLeft_.begin() + ptrdiff_t(count));
+    steadyRight_.erase(steadyRight_.begin(), steadyRight_.begin() + ptrdiff_t(count));
+  }
+  // What the finished frames held steady goes on into the next ones.
+  steadyLeft_[0] += steadyLeft;
+  steadyRight_[0] += steadyRight;
 }
 
 }  // namespace host

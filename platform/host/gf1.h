@@ -3,8 +3,9 @@
 // the chip's own rate for the number of active voices, the two timers and the interrupt line
 // that the IRQ latch selects.
 //
-// Audio is rendered lazily: before any access takes effect, every output frame that falls before
-// the current virtual time is computed, so each register change lands on the right sample.
+// Audio is rendered lazily: before an access that changes what is heard or reads a voice takes
+// effect, every output frame that falls before the current virtual time is computed, so each
+// register change lands on the right sample.
 #pragma once
 
 #include <array>
@@ -49,6 +50,10 @@ class Gf1 : public PortDevice, public TimedDevice {
   void Out8(uint16_t port, uint8_t value) override;
   Time NextStatusChange(uint16_t port) override;
   Time AccessCost() const override { return kMicrosecond; }  // an ISA cycle
+  // Only the timers have times of their own: started or stopped through the AdLib ports, stopped
+  // by a reset.
+  bool ReadsMoveEvents() const override { return false; }
+  bool WriteMovesEvents(uint16_t port) const override;
 
   // The timers.
   Time NextEvent() const override;
@@ -70,6 +75,12 @@ class Gf1 : public PortDevice, public TimedDevice {
   const gf1::Timer& timer(int n) const { return n == 1 ? timer1_ : timer2_; }
 
  private:
+  enum class Touch { kNone, kVoice, kAll };
+  Touch Touches(uint16_t offset, bool write) const;
+  void RenderFor(Touch touch);
+  void RenderVoiceUntil(Time now);
+  void RenderVoice(int v, uint64_t due);
+  void FinishFrames(int16_t* out, size_t count);
   uint8_t ReadRegister(bool high);
   void WriteRegister(uint8_t value);
   void WriteVoiceRegister(gf1::Voice& v, uint8_t reg, uint16_t word, uint8_t byte);
@@ -78,7 +89,6 @@ class Gf1 : public PortDevice, public TimedDevice {
   void TimerOverflow(int n);
   void UpdateIrqLine();
   int LatchedIrq() const;
-  void Mix(int16_t* out, size_t count);
   uint64_t FramesBefore(Time now) const;
 
   const Clock& clock_;
@@ -119,7 +129,12 @@ class Gf1 : public PortDevice, public TimedDevice {
   uint64_t framesDone_ = 0;
   Time nextFrame_ = 0;  // when frame framesDone_ falls
   std::vector<int16_t> batch_;
+  // The frames from framesDone_ on that some voice has already been mixed into: their sums, and
+  // the changes of the levels that voices standing still hold through them. Voice v is mixed
+  // up to voiceAhead_[v] of them.
   std::vector<int64_t> left_, right_;
+  std::vector<int64_t> steadyLeft_ = {0}, steadyRight_ = {0};
+  std::array<uint32_t, kVoiceCount> voiceAhead_{};
   AudioSink sink_;
 };
 

@@ -17,12 +17,8 @@ std::array<PanGains, 16> MakePanTable() {
   return table;
 }
 
-const std::array<PanGains, 16> kPanTable = MakePanTable();
-
 }  // namespace
 
-PanGains Pan(uint8_t position) {
-  return kPanTable[position & 15];
-}
+const std::array<PanGains, 16> kPanTable = MakePanTable();
 
 }  // namespace host::gf1

@@ -1,6 +1,7 @@
 // The GF1's output levels: the 12-bit logarithmic volume of a voice and its 16-step pan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace host::gf1 {
@@ -16,13 +17,31 @@ constexpr int32_t VolumeGain(uint16_t index) {
 }
 constexpr int kGainShift = 24;
 
+// A gain as the mixer applies it: in units of 2^-24, and for a volume index also as mantissa *
+// 2^exponent (mantissa 256-511), which scales an 8-bit sample in 32 bits.
+struct Gain {
+  int32_t value = 0;
+  int32_t mantissa = 0;  // 0: a gain of no volume index
+  int exponent = 0;
+
+  static constexpr Gain OfVolume(uint16_t index) {
+    index &= 0x0FFF;
+    if (index == 0) return {};
+    return {VolumeGain(index), 256 + (index & 0xFF), index >> 8};
+  }
+  static constexpr Gain Linear(int32_t value) { return {value, 0, 0}; }
+};
+
 // Constant-power pan for positions 0 (left) to 15 (right), in units of 2^-15: the left gain is
 // cos(p * pi / 30), the right sin(p * pi / 30).
 struct PanGains {
   int32_t left;
   int32_t right;
 };
-PanGains Pan(uint8_t position);
+extern const std::array<PanGains, 16> kPanTable;
+inline PanGains Pan(uint8_t position) {
+  return kPanTable[position & 15];
+}
 constexpr int kPanShift = 15;
 
 }  // namespace host::gf1

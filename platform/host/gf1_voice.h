@@ -10,6 +10,7 @@
 namespace host::gf1 {
 
 constexpr uint32_t kMemorySize = 1u << 20;  // 1 MB of sample memory
+constexpr uint32_t kMemoryPadding = 16;     // after it, for reads of several bytes at a time
 constexpr uint32_t kMemoryMask = kMemorySize - 1;
 // Addresses are 20.9 fixed point: 20 bits of byte (or 16-bit word) address, 9 of fraction.
 constexpr int kFractionBits = 9;
@@ -25,6 +26,16 @@ enum VoiceControl : uint8_t {
   kWaveIrq = 0x20,
   kBackward = 0x40,
   kIrqPending = 0x80,
+};
+
+// What voices add to a block of frames: per frame, and where a level that a voice holds from
+// some frame to the block's end starts (added at that frame, taken off at the end: count + 1
+// entries).
+struct MixSums {
+  int64_t* left;
+  int64_t* right;
+  int64_t* steadyLeft;
+  int64_t* steadyRight;
 };
 
 struct Voice {
@@ -46,11 +57,18 @@ struct Voice {
   int32_t Sample(const uint8_t* memory) const;
   // Moves on by one output frame: loops, turns round, or stops at the end.
   void Advance();
-  // Adds the voice's next count frames, at gain (2^-24 units) and pan, to the 2^-(9 + 15)
-  // scaled sums; moves it on unless the chip is held in reset.
+  // Adds the voice's next count frames, at gain and pan, to the 2^-(9 + 15) scaled sums; moves
+  // it on unless the chip is held in reset. memory holds kMemorySize bytes and kMemoryPadding
+  // more that are never played.
+  void Mix(const uint8_t* memory, Gain gain, PanGains pan, MixSums& sums, size_t count, bool run);
+  // The same into sums of every frame, at a gain in 2^-24 units.
   void Mix(const uint8_t* memory, int32_t gain, PanGains pan, int64_t* left, int64_t* right,
            size_t count, bool run);
 };
+
+// Whether the mixer may use the processor's vector instructions where it has them (it does by
+// default). The sums are the same either way; tests compare the two.
+void AllowWideMix(bool allow);
 
 // Register halves of a 20.9 address: high = bits 28-16 (address bits 19-7), low = bits 15-0
 // (address bits 6-0 and the fraction).

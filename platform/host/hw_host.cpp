@@ -81,15 +81,65 @@ void Write32(FarPtr at, uint32_t value) {
   Write16(at.At(2), uint16_t(value >> 16));
 }
 
+// The block operations work out once where their segment lies and then go straight to the
+// memory or to the card's planes; a segment of mixed memory, or a tap that watches every write,
+// takes them byte by byte. Either way memory and the card end as the byte path leaves them.
+
+namespace {
+
+using Kind = host::Machine::SegmentKind;
+
+Kind WriteKind(host::Machine& m, uint16_t segment) {
+  return m.writesWatched() ? Kind::kMixed : m.KindOf(segment);
+}
+
+uint8_t* SegmentMemory(host::Machine& m, uint16_t segment) {
+  return m.memory() + (uint32_t(segment) << 4);
+}
+
+}  // namespace
+
 void Fill32(FarPtr dst, uint32_t value, uint16_t count) {
-  for (uint32_t i = 0; i < count; ++i) Write32(dst.At(uint16_t(i * 4)), value);
+  host::Machine& m = M();
+  // 64 KB of the pattern reach every offset of the segment once, each with its own byte lane.
+  const uint32_t bytes = std::min<uint32_t>(uint32_t(count) * 4, 0x10000);
+  switch (WriteKind(m, dst.segment)) {
+    case Kind::kVideo:
+      m.vga().FillPattern(uint32_t(dst.segment) << 4, dst.offset, value, bytes);
+      return;
+    case Kind::kMemory: {
+      uint8_t* segment = SegmentMemory(m, dst.segment);
+      for (uint32_t i = 0; i < bytes; ++i) {
+        segment[uint16_t(dst.offset + i)] = uint8_t(value >> (8 * (i & 3)));
+      }
+      return;
+    }
+    case Kind::kMixed:
+      for (uint32_t i = 0; i < count; ++i) Write32(dst.At(uint16_t(i * 4)), value);
+      return;
+  }
 }
 
 void FillStrided8(FarPtr dst, uint8_t value, uint16_t count, uint16_t stride) {
-  for (uint32_t i = 0; i < count; ++i) Write8(dst.At(uint16_t(i * stride)), value);
+  host::Machine& m = M();
+  switch (WriteKind(m, dst.segment)) {
+    case Kind::kVideo:
+      m.vga().FillStrided(uint32_t(dst.segment) << 4, dst.offset, value, count, stride);
+      return;
+    case Kind::kMemory: {
+      uint8_t* segment = SegmentMemory(m, dst.segment);
+      for (uint32_t i = 0; i < count; ++i) segment[uint16_t(dst.offset + i * stride)] = value;
+      return;
+    }
+    case Kind::kMixed:
+      for (uint32_t i = 0; i < count; ++i) Write8(dst.At(uint16_t(i * stride)), value);
+      return;
+  }
 }
 
-FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
+namespace {
+
+FarPtr StoreSkipRowsByByte(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
   uint16_t rowStart = dst.offset;
   uint16_t at = list.offset;
   for (uint16_t r = 0; r < rows; ++r) {
@@ -105,14 +155,90 @@ FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
   return FarPtr(list.segment, at);
 }
 
+}  // namespace
+
+FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
+  host::Machine& m = M();
+  // A list in plain memory drawn onto the card: the stores cannot change the list, so they are
+  // gathered and handed over in batches.
+  if (m.KindOf(list.segment) != Kind::kMemory || WriteKind(m, dst.segment) != Kind::kVideo) {
+    return StoreSkipRowsByByte(dst, stride, list, rows);
+  }
+  const uint8_t* in = SegmentMemory(m, list.segment);
+  const uint32_t segmentBase = uint32_t(dst.segment) << 4;
+  host::Vga& vga = m.vga();
+  if (const auto plane = vga.OnePlaneStore(segmentBase)) {
+    // Each entry one store into one plane, as the glyphs are drawn.
+    uint16_t rowStart = dst.offset;
+    uint16_t at = list.offset;
+    for (uint16_t r = 0; r < rows; ++r) {
+      const uint8_t entries = in[at++];
+      uint16_t address = rowStart;
+      for (uint8_t e = 0; e < entries; ++e) {
+        address = uint16_t(address + (in[at] | in[uint16_t(at + 1)] << 8));
+        if (plane->Holds(address)) plane->Store(address, in[uint16_t(at + 2)]);
+        at = uint16_t(at + 3);
+      }
+      rowStart = uint16_t(rowStart + stride);
+    }
+    return FarPtr(list.segment, at);
+  }
+  constexpr size_t kBatch = 512;
+  uint16_t offsets[kBatch];
+  uint8_t values[kBatch];
+  size_t batched = 0;
+  uint16_t rowStart = dst.offset;
+  uint16_t at = list.offset;
+  for (uint16_t r = 0; r < rows; ++r) {
+    const uint8_t entries = in[at++];
+    uint16_t address = rowStart;
+    for (uint8_t e = 0; e < entries; ++e) {
+      address = uint16_t(address + (in[at] | in[uint16_t(at + 1)] << 8));
+      offsets[batched] = address;
+      values[batched] = in[uint16_t(at + 2)];
+      if (++batched == kBatch) {
+        vga.WriteScattered(segmentBase, offsets, values, batched);
+        batched = 0;
+      }
+      at = uint16_t(at + 3);
+    }
+    rowStart = uint16_t(rowStart + stride);
+  }
+  vga.WriteScattered(segmentBase, offsets, values, batched);
+  return FarPtr(list.segment, at);
+}
+
 void CopyToNear(void* dst, FarPtr src, uint16_t count) {
+  host::Machine& m = M();
   auto* out = static_cast<uint8_t*>(dst);
+  if (m.KindOf(src.segment) == Kind::kMemory) {
+    const uint8_t* segment = SegmentMemory(m, src.segment);
+    const uint32_t first = std::min<uint32_t>(count, 0x10000 - src.offset);
+    std::memcpy(out, segment + src.offset, first);
+    std::memcpy(out + first, segment, count - first);
+    return;
+  }
   for (uint16_t i = 0; i < count; ++i) out[i] = Read8(src.At(i));
 }
 
 void CopyFromNear(FarPtr dst, const void* src, uint16_t count) {
+  host::Machine& m = M();
   const auto* in = static_cast<const uint8_t*>(src);
-  for (uint16_t i = 0; i < count; ++i) Write8(dst.At(i), in[i]);
+  switch (WriteKind(m, dst.segment)) {
+    case Kind::kVideo:
+      m.vga().WriteBlock(uint32_t(dst.segment) << 4, dst.offset, in, count);
+      return;
+    case Kind::kMemory: {
+      uint8_t* segment = SegmentMemory(m, dst.segment);
+      const uint32_t first = std::min<uint32_t>(count, 0x10000 - dst.offset);
+      std::memmove(segment + dst.offset, in, first);
+      std::memmove(segment, in + first, count - first);
+      return;
+    }
+    case Kind::kMixed:
+      for (uint16_t i = 0; i < count; ++i) Write8(dst.At(i), in[i]);
+      return;
+  }
 }
 
 FarPtr ProgramSegmentPrefix() {

@@ -12,7 +12,7 @@ namespace host {
 
 namespace {
 
-thread_local Machine* current = nullptr;
+using detail::current;
 constexpr size_t kProgramStackSize = 4 << 20;
 constexpr uint16_t kProgramBlock = program::kParagraphs;  // what the program shrinks itself to
 constexpr uint16_t kHandlerOffset = 0x0200;
@@ -54,16 +54,19 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 
 Machine::~Machine() = default;
 
-Machine& Machine::Current() {
-  return *current;
-}
-
 void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
-  for (uint32_t p = first; p <= last; ++p) ports_[p] = device;
+  size_t index = 0;
+  while (index < attachedCount_ && attached_[index].device != device) ++index;
+  if (index == attachedCount_) {
+    if (attachedCount_ == attached_.size()) std::abort();  // more devices than any PC has
+    attached_[attachedCount_++] = {device, device->AccessCost(), device->ReadsMoveEvents()};
+  }
+  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = uint8_t(index);
 }
 
 void Machine::AttachTimed(TimedDevice* device) {
   timed_.push_back(device);
+  eventsKnown_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,6 +96,7 @@ bool Machine::Resume() {
   if (!program_ || finished_) return false;
   Machine* previous = current;
   current = this;
+  eventsKnown_ = false;  // the front end may have acted on its devices between the steps
   inProgram_ = true;
   program_->Resume();
   inProgram_ = false;
@@ -123,20 +127,10 @@ void Machine::RequestStop(StopReason reason, std::string message) {
   stopMessage_ = std::move(message);
 }
 
-void Machine::StopIfRequested() {
-  if (stopRequested_ && inProgram_) LeaveProgram();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Time and interrupts
 
-Time Machine::NextDeviceEvent() const {
-  Time next = kNever;
-  for (const TimedDevice* d : timed_) next = std::min(next, d->NextEvent());
-  return next;
-}
-
-void Machine::AdvanceTo(Time t) {
+void Machine::AdvanceThroughEvents(Time t) {
   // The clock never passes the limit: the machine stops exactly there.
   if (t >= config_.timeLimit) {
     t = config_.timeLimit;
@@ -149,13 +143,14 @@ void Machine::AdvanceTo(Time t) {
     for (TimedDevice* d : timed_) {
       if (d->NextEvent() <= clock_.Now()) d->RunUntil(clock_.Now());
     }
+    eventsKnown_ = false;
     TakeInterrupts();
   }
   clock_.Set(std::max(clock_.Now(), t));
   TakeInterrupts();
 }
 
-void Machine::TakeInterrupts() {
+void Machine::TakePendingInterrupts() {
   while (interruptFlag_ && pics_.HasPending()) {
     const auto vector = pics_.AcknowledgeInterrupt();
     if (!vector) break;
@@ -188,6 +183,7 @@ void Machine::Interrupt(uint8_t vector) {
   --interruptDepth_;
   interruptFlag_ = savedFlag;
   lastPort_ = -1;
+  eventsKnown_ = false;
 }
 
 uint32_t Machine::RegisterHandler(void (*handler)()) {
@@ -227,16 +223,16 @@ void Machine::Halt() {
 // ---------------------------------------------------------------------------------------------
 // Ports
 
-void Machine::BeforeAccess(PortDevice* device, uint16_t port, bool read) {
-  if (read && device && lastPort_ == port) {
+inline void Machine::BeforeAccess(const Attached& at, uint16_t port, bool read) {
+  if (read && at.device && lastPort_ == port) {
     // The same status read again: nothing can change before the device says so.
-    const Time change = device->NextStatusChange(port);
+    const Time change = at.device->NextStatusChange(port);
     if (change != kNever && change > clock_.Now()) AdvanceTo(change);
   }
-  AdvanceTo(clock_.Now() + (device ? device->AccessCost() : kMicrosecond));
+  AdvanceTo(clock_.Now() + at.cost);
 }
 
-void Machine::AfterRead(uint16_t port, uint16_t value) {
+inline void Machine::AfterRead(uint16_t port, uint16_t value) {
   if (lastPort_ == port && lastValue_ != value) {
     lastPort_ = -1;  // it changed: the next read starts a new wait
   } else {
@@ -245,39 +241,66 @@ void Machine::AfterRead(uint16_t port, uint16_t value) {
   lastValue_ = value;
 }
 
+// The machine's own VGA, called directly: a wait for the retrace reads its input status some
+// thousand times a frame. The same steps as any read; no read of the VGA moves an event.
+uint8_t Machine::ReadVga(uint16_t port, Time cost) {
+  if (lastPort_ == port) {
+    const Time change = vga_.NextStatusChange(port);
+    if (change != kNever && change > clock_.Now()) AdvanceTo(change);
+  }
+  AdvanceTo(clock_.Now() + cost);
+  const uint8_t value = Vga::IsInputStatus(port) ? vga_.ReadInputStatus(port) : vga_.In8(port);
+  AfterRead(port, value);
+  if (portTap_) portTap_({clock_.Now(), port, value, false, false});
+  return value;
+}
+
 uint8_t Machine::PortIn8(uint16_t port) {
-  PortDevice* d = DeviceAt(port);
-  BeforeAccess(d, port, true);
+  const Attached& at = DeviceAt(port);
+  if (at.device == &vga_) return ReadVga(port, at.cost);
+  BeforeAccess(at, port, true);
+  PortDevice* d = at.device;
   const uint8_t value = d ? d->In8(port) : 0xFF;
+  if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, false});
   return value;
 }
 
 uint16_t Machine::PortIn16(uint16_t port) {
-  PortDevice* d = DeviceAt(port);
-  BeforeAccess(d, port, true);
+  const Attached& at = DeviceAt(port);
+  BeforeAccess(at, port, true);
+  PortDevice* d = at.device;
   const uint16_t value = d ? d->In16(port) : 0xFFFF;
+  if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, true});
   return value;
 }
 
 void Machine::PortOut8(uint16_t port, uint8_t value) {
-  PortDevice* d = DeviceAt(port);
-  BeforeAccess(d, port, false);
+  const Attached& at = DeviceAt(port);
+  BeforeAccess(at, port, false);
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, false});
-  if (d) d->Out8(port, value);
+  if (PortDevice* d = at.device) {
+    d->Out8(port, value);
+    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+  }
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
 
 void Machine::PortOut16(uint16_t port, uint16_t value) {
-  PortDevice* d = DeviceAt(port);
-  BeforeAccess(d, port, false);
+  const Attached& at = DeviceAt(port);
+  BeforeAccess(at, port, false);
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, true});
-  if (d) d->Out16(port, value);
+  if (at.device == &vga_) {
+    vga_.Out16(port, value);  // the map mask for nearly every column drawn; it moves no event
+  } else if (PortDevice* d = at.device) {
+    d->Out16(port, value);
+    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+  }
   TakeInterrupts();
 }
 

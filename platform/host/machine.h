@@ -4,6 +4,7 @@
 // lets interrupts in.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,12 @@ namespace host {
 
 class Dos;
 class Bios;
+class Machine;
+
+namespace detail {
+// The running machine of this thread, for the hardware layer's every call.
+inline constinit thread_local Machine* current = nullptr;
+}  // namespace detail
 
 struct MachineConfig {
   // The DOS current directory: where a bare file name is opened.
@@ -100,12 +107,15 @@ class Machine : public IrqSink {
   StopReason stopReason() const { return stopReason_; }
   const std::string& stopMessage() const { return stopMessage_; }
   // The running machine (the one whose Run is on the stack).
-  static Machine& Current();
+  static Machine& Current() { return *detail::current; }
 
   // Front-end controls, safe to call from the host's callbacks.
   void RequestStop(StopReason reason, std::string message = {});
   bool stopRequested() const { return stopRequested_; }
-  void SendScanCode(uint8_t code) { keyboard_.Send(code); }
+  void SendScanCode(uint8_t code) {
+    keyboard_.Send(code);
+    eventsKnown_ = false;
+  }
 
   // The processor, as the hardware layer uses it.
   uint8_t PortIn8(uint16_t port);
@@ -118,12 +128,25 @@ class Machine : public IrqSink {
   bool interruptFlag() const { return interruptFlag_; }
   uint8_t MemRead8(uint32_t linear);
   void MemWrite8(uint32_t linear, uint8_t value);
+  // What lies behind all 64 KB of a segment, for block accesses that decide their way once: plain
+  // memory, the video window, or a mixture (ROM, the window's edges) to go through byte by byte.
+  enum class SegmentKind { kMemory, kVideo, kMixed };
+  SegmentKind KindOf(uint16_t segment) const {
+    const uint32_t first = uint32_t(segment) << 4, last = first + 0xFFFF;
+    if (last < 0xA0000 || (first >= 0x100000 && last < kMemorySize)) return SegmentKind::kMemory;
+    if (first >= 0xA0000 && last < 0xC0000) return SegmentKind::kVideo;
+    return SegmentKind::kMixed;
+  }
+  // A tap watches the program's writes: each must then go by itself.
+  bool writesWatched() const { return bool(writeTap_); }
   // The value for the vector table that runs handler.
   uint32_t RegisterHandler(void (*handler)());
   // Dispatches a software or hardware interrupt through the vector table.
   void Interrupt(uint8_t vector);
   // Leaves the program's context if a stop is pending. Called at the end of hardware-layer calls.
-  void StopIfRequested();
+  void StopIfRequested() {
+    if (stopRequested_ && inProgram_) LeaveProgram();
+  }
   [[noreturn]] void Terminate(int exitCode);
 
   // The devices and services.
@@ -135,7 +158,12 @@ class Machine : public IrqSink {
   Pit& pit() { return pit_; }
   Dos& dos() { return *dos_; }
   Bios& bios() { return *bios_; }
-  MachineHost& host() { return host_; }
+  // The front end, to be called back: it may act on its devices there (a key pushed into a feed),
+  // so the next device event is looked up afresh afterwards.
+  MachineHost& host() {
+    eventsKnown_ = false;
+    return host_;
+  }
   const MachineConfig& config() const { return config_; }
   uint8_t* memory() { return memory_.data(); }
 
@@ -158,15 +186,42 @@ class Machine : public IrqSink {
   void SetMemoryWriteTap(std::function<void(uint32_t linear)> tap) { writeTap_ = std::move(tap); }
 
   // Moves the clock to t, running the devices and taking interrupts on the way.
-  void AdvanceTo(Time t);
-  uint64_t interruptsTaken() const { return interruptsTaken_; }
+  void AdvanceTo(Time t) {
+    // Most moves reach no device's event: the clock moves and a waiting interrupt comes in.
+    if (t < NextDeviceEvent() && t < config_.timeLimit) {
+      if (t > clock_.Now()) clock_.Set(t);
+      TakeInterrupts();
+      return;
+    }
+    AdvanceThroughEvents(t);
+  }
 
  private:
-  PortDevice* DeviceAt(uint16_t port) const { return ports_[port]; }
-  void BeforeAccess(PortDevice* device, uint16_t port, bool read);
+  // A device on the bus with what an access to it costs and whether a read may move a device's
+  // next event, asked once when it is attached.
+  struct Attached {
+    PortDevice* device;
+    Time cost;
+    bool readsMoveEvents;
+  };
+  const Attached& DeviceAt(uint16_t port) const { return attached_[portDevice_[port]]; }
+  void BeforeAccess(const Attached& at, uint16_t port, bool read);
+  uint8_t ReadVga(uint16_t port, Time cost);
   void AfterRead(uint16_t port, uint16_t value);
-  void TakeInterrupts();
-  Time NextDeviceEvent() const;
+  void AdvanceThroughEvents(Time t);
+  void TakeInterrupts() {
+    if (interruptFlag_ && pics_.HasPending()) TakePendingInterrupts();
+  }
+  void TakePendingInterrupts();
+  // The earliest next event of the timed devices, looked up again only when one may have moved.
+  Time NextDeviceEvent() {
+    if (!eventsKnown_) {
+      nextEvent_ = kNever;
+      for (const TimedDevice* d : timed_) nextEvent_ = std::min(nextEvent_, d->NextEvent());
+      eventsKnown_ = true;
+    }
+    return nextEvent_;
+  }
   static void Trampoline();
   [[noreturn]] void LeaveProgram();
 
@@ -180,8 +235,12 @@ class Machine : public IrqSink {
   Vga vga_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Bios> bios_;
-  std::array<PortDevice*, 65536> ports_{};
+  std::array<Attached, 32> attached_ = {{{nullptr, kMicrosecond, false}}};  // 0: nothing there
+  size_t attachedCount_ = 1;
+  std::array<uint8_t, 65536> portDevice_{};  // index into attached_
   std::vector<TimedDevice*> timed_;
+  Time nextEvent_ = kNever;
+  bool eventsKnown_ = false;
 
   bool interruptFlag_ = true;
   int interruptDepth_ = 0;

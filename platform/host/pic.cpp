@@ -112,6 +112,7 @@ void InterruptControllers::Out8(uint16_t port, uint8_t value) {
     default:
       break;
   }
+  Update();
 }
 
 void InterruptControllers::SetIrqLine(int irq, bool level) {
@@ -121,24 +122,23 @@ void InterruptControllers::SetIrqLine(int irq, bool level) {
   } else {
     slave_.SetLine(irq - 8, level);
   }
-}
-
-bool InterruptControllers::HasPending() const {
-  return master_.Pending(SlaveRequest()).has_value();
+  Update();
 }
 
 std::optional<uint8_t> InterruptControllers::AcknowledgeInterrupt() {
   const auto line = master_.Pending(SlaveRequest());
   if (!line) return std::nullopt;
   master_.Acknowledge(*line);
+  std::optional<uint8_t> vector = uint8_t(master_.vectorBase() + *line);
   if (*line == 2) {
     const auto slaveLine = slave_.Pending();
     if (slaveLine) {
       slave_.Acknowledge(*slaveLine);
-      return uint8_t(slave_.vectorBase() + *slaveLine);
+      vector = uint8_t(slave_.vectorBase() + *slaveLine);
     }
   }
-  return uint8_t(master_.vectorBase() + *line);
+  Update();
+  return vector;
 }
 
 }  // namespace host

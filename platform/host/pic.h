@@ -25,8 +25,6 @@ class Pic8259 {
   void Acknowledge(int n);
 
   uint8_t imr() const { return imr_; }
-  uint8_t irr() const { return irr_; }
-  uint8_t isr() const { return isr_; }
   uint8_t vectorBase() const { return vectorBase_; }
 
  private:
@@ -57,8 +55,9 @@ class InterruptControllers : public PortDevice, public IrqSink {
   // irq is the ISA bus line. The AT wires the bus's IRQ 2 to slave line 1 (IRQ 9), whose BIOS
   // handler passes it on to vector 0x0A.
   void SetIrqLine(int irq, bool level) override;
-  // Whether an interrupt would be taken if the processor's interrupt flag were set.
-  bool HasPending() const;
+  // Whether an interrupt would be taken if the processor's interrupt flag were set. The machine
+  // asks on every bus cycle: the answer is kept and worked out again on each change.
+  bool HasPending() const { return pending_; }
   // The processor takes the interrupt: returns its vector and marks it in service.
   std::optional<uint8_t> AcknowledgeInterrupt();
 
@@ -67,9 +66,11 @@ class InterruptControllers : public PortDevice, public IrqSink {
 
  private:
   uint8_t SlaveRequest() const { return slave_.Pending() ? 0x04 : 0x00; }
+  void Update() { pending_ = master_.Pending(SlaveRequest()).has_value(); }
 
   Pic8259 master_;
   Pic8259 slave_;
+  bool pending_ = false;
 };
 
 }  // namespace host

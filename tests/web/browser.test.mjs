@@ -3,12 +3,15 @@
 // worklet played against the card's, a key that turns the writer's page, Esc to the end picture
 // and the offer to start again, a hidden tab that holds the show and its sound.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
   bands, every, launchChromium, locate, mono, page as pagePath, pictureDifference, rms,
-  runNative, sha256,
+  runNative, sha256, webBuild,
 } from './support.mjs';
 
 const kSpace = 0x39;
@@ -33,6 +36,7 @@ before(async () => {
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warning') problems.push(`console: ${m.text()}`);
   });
+  // The page from the file asks for nothing but its own parts.
   page.on('request', (r) => {
     if (!/^(file|data|blob):/.test(r.url())) problems.push(`request: ${r.url()}`);
   });
@@ -88,6 +92,18 @@ test('the menu is answered by a click on its line and by typed digits', async ()
   await page.evaluate((n) => { zorvaPage.holdAt(n); }, intro[0]);
   await page.keyboard.type('43');
   await page.waitForFunction(() => zorvaPage.state === 'running');
+});
+
+test('the monitor is 4:3 and goes fullscreen on its button and comes back on F11', async () => {
+  const shape = await page.$eval('#monitor', (c) => {
+    const r = c.getBoundingClientRect();
+    return r.width / r.height;
+  });
+  assert.ok(Math.abs(shape - 4 / 3) < 0.01, `the monitor's shape is ${shape}`);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
 });
 
 test('the canvas shows the native program\'s frames through the intro scenes', async () => {
@@ -160,6 +176,28 @@ test('a hidden page holds the show and its sound, and both go on from there', as
   assert.equal(later[1], 'running');
   const ran = later[0] - during[0];
   assert.ok(ran > 200e3 && ran < 900e3, `${ran / 1000} ms of show in 500 ms after coming back`);
+});
+
+test('the served page, with its module and data file beside it, starts too', async () => {
+  const served = path.join(webBuild, 'served');
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname) || 'index.html';
+    const file = path.join(served, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200).end(fs.readFileSync(file));
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const other = await browser.newPage();
+  try {
+    await other.goto(`http://127.0.0.1:${server.address().port}/`);
+    await other.waitForFunction(() => window.zorvaPage && zorvaPage.state === 'key');
+  } finally {
+    await other.close();
+    server.close();
+  }
 });
 
 test('Esc fades to the end picture as natively, then the page offers to start again', async () => {

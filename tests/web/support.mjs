@@ -50,9 +50,10 @@ export function when(ps) {
 }
 
 // The native program headless with the menu answered and raw scan codes at their times
-// ([picoseconds, code]); frames: the numbers to keep. Gives the frames as RGBA (Buffer by number)
-// and, with wav, the card's output as 16-bit stereo.
-export async function runNative({ menu = '143', scans = [], frames = [], timeLimit, wav = false }) {
+// ([picoseconds, code]) and the DOS switches; frames: the numbers to keep. Gives the frames as
+// RGBA (Buffer by number) and, with wav, the card's output as 16-bit stereo.
+export async function runNative({ menu = '143', scans = [], frames = [], timeLimit, wav = false,
+                                   switches = [] }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorva-native-'));
   try {
     const args = ['--headless', `--dir=${path.dirname(dataFile)}`, `--menu=${menu}`,
@@ -60,6 +61,7 @@ export async function runNative({ menu = '143', scans = [], frames = [], timeLim
     for (const [ps, code] of scans) args.push(`--scan=${when(ps)}:0x${code.toString(16)}`);
     if (frames.length) args.push(`--frames-dir=${dir}`, `--frames=${frames.join(',')}`);
     if (wav) args.push(`--wav=${path.join(dir, 'card.wav')}`);
+    args.push(...switches);
     await promisify(execFile)(nativeProgram, args, { maxBuffer: 1 << 24 }).catch((e) => {
       // The time limit ends the run with its own exit code; anything else is a failure.
       if (e.code !== 124) throw e;

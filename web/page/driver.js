@@ -69,22 +69,26 @@ class ZorvaDriver {
     this.m._zorva_press(code);
   }
 
-  // The picture when it has changed since the last call: RGBA bytes (a copy), or null.
-  takePicture() {
+  // The picture when it has changed since the last call, or null: its RGBA bytes copied into
+  // spare (an ArrayBuffer that an earlier picture came in) where it is large enough.
+  takePicture(spare = null) {
     const m = this.m;
     if (!m._zorva_take_picture()) return null;
     const width = m._zorva_picture_width();
     const height = m._zorva_picture_height();
     const at = m._zorva_picture();
-    return {
-      width,
-      height,
-      number: m._zorva_picture_number(),
-      rgba: m.HEAPU8.slice(at, at + width * height * 4),
-    };
+    const size = width * height * 4;
+    const rgba = spare && spare.byteLength >= size ? new Uint8Array(spare, 0, size)
+                                                   : new Uint8Array(size);
+    rgba.set(m.HEAPU8.subarray(at, at + size));
+    return { width, height, number: m._zorva_picture_number(), rgba };
   }
+  // The frame of the last picture taken, and the last frame the program has gone through.
   get pictureNumber() {
     return this.m._zorva_picture_number();
+  }
+  get frameNumber() {
+    return this.m._zorva_frame_number();
   }
 
   textRow(row) {

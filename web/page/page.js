@@ -16,7 +16,8 @@
   let shown = -1;      // the number of the frame on the canvas
   let state = 'loading';
   let exitCode = null;
-  let virtualUs = 0;   // the emulated PC's clock at the last word from the worker
+  let virtualUs = 0;
+  let drawn = 0;       // pictures put on the canvas   // the emulated PC's clock at the last word from the worker
   let cardRate = 0;
   let audio = null;     // { context, node }
   let audioRate = 0;
@@ -36,6 +37,12 @@
     const bytes = new Uint8ClampedArray(p.rgba.buffer, 0, p.width * p.height * 4);
     context2d.putImageData(new ImageData(bytes, p.width, p.height), 0, 0);
     shown = p.number;
+    drawn += 1;
+    giveBack(p);
+  }
+  // A picture's buffer goes back to the worker for the next one.
+  function giveBack(p) {
+    worker.postMessage({ spare: p.rgba.buffer }, [p.rgba.buffer]);
   }
   function animate() {
     draw();
@@ -54,7 +61,7 @@
   // The sound. The context runs at the card's rate; a browser that wants a gesture first gets
   // its context resumed at the first key or click.
   async function makeAudio(rate) {
-    if (audio && audioRate === rate) return;
+    if (audioRate === rate) return;  // there, or on its way
     if (audio) audio.context.close();
     audio = null;
     audioRate = rate;
@@ -80,7 +87,12 @@
     audio = { context, node };
     if (document.hidden) context.suspend();
   }
+  // The first key or click makes the context, in the gesture that some browsers want for it; at
+  // the rate of a card with its fewest voices, the card's rate for songs of up to 14 channels.
+  // A card at another rate gets a context of its own when its sound comes.
+  const kLikelyRate = 617400 / 14;
   function gesture() {
+    if (!audio && !audioRate) makeAudio(cardRate || kLikelyRate);
     if (audio && audio.context.state === 'suspended' && !document.hidden) audio.context.resume();
   }
 
@@ -91,6 +103,7 @@
     return { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 }[e.key] || 0;
   }
   function onKey(e, down) {
+    if (!worker) return;  // still loading
     if (e.code === 'F11' || (e.code === 'Enter' || e.code === 'NumpadEnter') && e.altKey) {
       e.preventDefault();
       if (down && !e.repeat) toggleFullscreen();
@@ -116,7 +129,8 @@
   // A click on the text screen: the row under the pointer (25 rows of 16 lines).
   function onClick(e) {
     gesture();
-    if (state !== 'key') return;
+    // The second click of a double click (fullscreen) answers nothing.
+    if (state !== 'key' || e.detail > 1) return;
     const r = canvas.getBoundingClientRect();
     const row = Math.floor(((e.clientY - r.top) / r.height) * 25);
     if (row >= 0 && row < 25) worker.postMessage({ click: row });
@@ -131,7 +145,10 @@
   function onWorker(e) {
     const m = e.data;
     if (m.nowUs !== undefined) virtualUs = m.nowUs;
-    if (m.picture) pending = m.picture;
+    if (m.picture) {
+      if (pending) giveBack(pending);  // never shown: a newer one came first
+      pending = m.picture;
+    }
     if (m.console !== undefined) console.log(m.console);
     if (m.rate && m.rate !== cardRate) {
       cardRate = m.rate;
@@ -186,6 +203,7 @@
     get exitCode() { return exitCode; },
     get frame() { return shown; },
     get nowUs() { return virtualUs; },
+    get drawn() { return drawn; },
     get events() { return events.slice(); },
     get audioRate() { return audio ? audio.context.sampleRate : 0; },
     get audioState() { return audio ? audio.context.state : 'none'; },
@@ -221,5 +239,11 @@
   };
 
   requestAnimationFrame(animate);
-  start();
+  start().catch((e) => {
+    // A browser without what the page needs (a worker, WebAssembly, gzip streams): said on the
+    // page, where the show would be.
+    offer.querySelector('p').textContent = `This browser cannot play the show: ${e.message || e}`;
+    offer.querySelector('button').hidden = true;
+    offer.hidden = false;
+  });
 })();
