@@ -119,31 +119,6 @@ void PlanarScaler::WidenPixels(const Plane& plane, const Channels* source, uint1
   }
 }
 
-void PlanarScaler::OutputRow(const Plane& plane, int y, uint8_t* __restrict out,
-                             std::vector<uint32_t>& sum) const {
-  const size_t n = size_t(plane.width) * size_t(plane.channels);
-  const AreaAxis::Span s = plane.down.spans[size_t(y)];
-  const AreaAxis::Tap* taps = &plane.down.taps[s.first];
-  // One or two source rows make nearly every output row; these loops vectorise.
-  const uint16_t* __restrict a = plane.widened.data() + taps[0].source * n;
-  if (s.count == 1) {
-    for (size_t i = 0; i < n; ++i) out[i] = uint8_t((a[i] + 128) >> 8);
-  } else if (s.count == 2) {
-    const uint16_t* __restrict b = plane.widened.data() + taps[1].source * n;
-    const uint32_t wa = taps[0].weight, wb = taps[1].weight;
-    for (size_t i = 0; i < n; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb + 32768) >> 16);
-  } else {
-    uint32_t* acc = sum.data();
-    std::fill(acc, acc + n, 0);
-    for (uint32_t t = 0; t < s.count; ++t) {
-      const uint16_t* src = plane.widened.data() + taps[t].source * n;
-      const uint32_t w = taps[t].weight;
-      for (size_t i = 0; i < n; ++i) acc[i] += src[i] * w;
-    }
-    for (size_t i = 0; i < n; ++i) out[i] = uint8_t((acc[i] + 32768) >> 16);
-  }
-}
-
 void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], const int strides[],
                          bool planesHoldLast) {
   if (frame.width <= 0 || frame.height <= 0 ||
@@ -235,7 +210,7 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
         Down(p, sourceRows_[i].data(), frame.width, y, column_.data());
         AcrossToBytes(p, column_.data(), out);
       } else {
-        OutputRow(p, y, out, p.sum);
+        AreaDownRow(p.down, y, p.widened.data(), size_t(p.width) * 4, out, p.sum.data());
       }
     }
   }

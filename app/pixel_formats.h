@@ -73,9 +73,8 @@ class PlanarScaler {
   // width; then across, to bytes.
   void Down(const Plane& plane, const uint16_t* rows, int width, int y, uint16_t* column) const;
   void AcrossToBytes(const Plane& plane, const uint16_t* column, uint8_t* out) const;
-  // Packed: a source row's pixels scaled across (then OutputRow scales down).
+  // Packed: a source row's pixels scaled across (then AreaDownRow scales down).
   void WidenPixels(const Plane& plane, const Channels* source, uint16_t* row) const;
-  void OutputRow(const Plane& plane, int y, uint8_t* out, std::vector<uint32_t>& sum) const;
 
   PlaneLayout layout_;
   int width_, height_;
