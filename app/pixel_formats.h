@@ -64,6 +64,7 @@ class PlanarScaler {
     std::vector<Step> steps;        // across, built with it
     int runsOf = 0;                 // every step a run of this many pixels, or 0
     std::vector<Pair> pairs;        // every output pixel's, when none takes more than two
+    bool threeOverTwo = false;      // the pairs three output pixels over two source pixels
     std::vector<uint16_t> widened;  // packed: source rows scaled across, 8 fraction bits
     std::vector<uint32_t> sum;      // an output row of three or more source rows
   };
