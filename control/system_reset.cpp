@@ -10,6 +10,7 @@
 #include "scenes/starfield.h"
 #include "scenes/writer.h"
 #include "services/data_file.h"
+#include "services/timer_clock.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/module.h"
@@ -33,6 +34,7 @@ void ResetSystemState() {
   // Program control.
   DataFile = 0;
   Timeline = TimelineState{};
+  TimerClock = TimerClockState{};
 
   // Sound.
   Driver = DriverState{};
