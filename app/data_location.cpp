@@ -11,15 +11,19 @@ namespace {
 constexpr const char* kDataFile = "zorva.dat";
 }
 
-bool HasDataFile(const std::filesystem::path& dir) {
+std::optional<std::filesystem::path> DataFilePath(const std::filesystem::path& dir) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (strcasecmp(it->path().filename().c_str(), kDataFile) == 0 && it->is_regular_file(ec) &&
         access(it->path().c_str(), R_OK) == 0) {
-      return true;
+      return it->path();
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool HasDataFile(const std::filesystem::path& dir) {
+  return DataFilePath(dir).has_value();
 }
 
 std::vector<std::filesystem::path> DataFolders(const std::filesystem::path& program) {
