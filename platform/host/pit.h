@@ -21,7 +21,7 @@ class Pit : public PortDevice, public TimedDevice {
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
   // Reading a count or a status starts nothing.
-  bool MovesEvents(uint16_t /*port*/, bool write) const override { return write; }
+  bool ReadsMoveEvents() const override { return false; }
 
   // The edges of the output, which is the IRQ 0 line: the rise begins each period.
   Time NextEvent() const override { return counting_ ? nextEdge_ : kNever; }
