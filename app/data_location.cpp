@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kDataFile = "zorva.dat";
 }
 
-std::optional<std::filesystem::path> DataFileIn(const std::filesystem::path& dir) {
+std::optional<std::filesystem::path> DataFilePath(const std::filesystem::path& dir) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (strcasecmp(it->path().filename().c_str(), kDataFile) == 0 && it->is_regular_file(ec) &&
@@ -23,7 +23,7 @@ std::optional<std::filesystem::path> DataFileIn(const std::filesystem::path& dir
 }
 
 bool HasDataFile(const std::filesystem::path& dir) {
-  return DataFileIn(dir).has_value();
+  return DataFilePath(dir).has_value();
 }
 
 std::vector<std::filesystem::path> DataFolders(const std::filesystem::path& program) {

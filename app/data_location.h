@@ -11,11 +11,11 @@
 
 namespace app {
 
-// True when dir holds the data file under any case of its name, as DOS opens it, and it is a
-// regular file that can be read.
+// The data file in dir under any case of its name, as DOS opens it, when it is a regular file
+// that can be read.
+std::optional<std::filesystem::path> DataFilePath(const std::filesystem::path& dir);
+// True when dir holds it.
 bool HasDataFile(const std::filesystem::path& dir);
-// That file, when dir has it.
-std::optional<std::filesystem::path> DataFileIn(const std::filesystem::path& dir);
 
 // The folders to look in, in order, for a program at `program` (its own path).
 std::vector<std::filesystem::path> DataFolders(const std::filesystem::path& program);

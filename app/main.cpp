@@ -27,8 +27,10 @@
 #include "platform/host/dos.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
+#include "scenes/writer_text.h"
 #include "services/data_file.h"
 #include "services/shared_constants.h"
+#include "tools/builder/text_trailer.h"
 
 namespace {
 
@@ -82,6 +84,26 @@ host::MachineConfig MachineConfigFor(const app::Options& options) {
   config.timeLimit = options.timeLimit;
   config.textFont = app::BuiltInTextFont();
   return config;
+}
+
+// The invitation of a data file that carries its own (zorva-build writes it there; ZORVA.COM has
+// it in its image) becomes the program's text, in the room ZORVA.COM's has, before the program
+// runs. False, once said why, for a data file whose text is damaged.
+bool TakeDataFileText(const std::filesystem::path& dir) {
+  static std::vector<uint8_t> text;
+  const auto data = app::DataFilePath(dir);
+  if (!data) return true;
+  std::string error;
+  auto carried = text_trailer::ReadFile(data->string(), kWriterTextBytes, &error);
+  if (!carried) {
+    if (error.empty()) return true;  // no text of its own
+    Say(data->string() + ": " + error);
+    return false;
+  }
+  text = std::move(*carried);
+  text.resize(kWriterTextBytes, 0);
+  WriterText = text.data();
+  return true;
 }
 
 // What the run writes besides the window and the sound device.
@@ -244,11 +266,21 @@ void RunProgram() {
   ZorvaMain();
 }
 
-// The data file that the program could not open, where the host looked and why it failed.
+// The data file that the program could not use: where the host looked and why the open failed,
+// or how much of the file there is when it is too short for its blocks.
 void SayWhyTheDataFileFailed(host::Machine& machine) {
   const auto& failed = machine.dos().lastFailedOpen();
-  if (!failed || strcasecmp(failed->name.c_str(), datafile::kName) != 0) return;
-  Say("cannot open the data file " + failed->path.string() + ": " + failed->reason);
+  if (failed && strcasecmp(failed->name.c_str(), datafile::kName) == 0) {
+    Say("cannot open the data file " + failed->path.string() + ": " + failed->reason);
+    return;
+  }
+  const auto path = app::DataFilePath(machine.config().dosDirectory);
+  std::error_code ec;
+  const uintmax_t size = path ? std::filesystem::file_size(*path, ec) : 0;
+  if (!path || ec || size >= datafile::kMinimumSize) return;
+  Say("the data file " + std::filesystem::absolute(*path, ec).lexically_normal().string() +
+      " is too short: " + std::to_string(size) + " bytes, a complete one has " +
+      std::to_string(datafile::kMinimumSize));
 }
 
 // The show on the emulated PC, from power-on to the program's end or the front end's stop.
@@ -262,10 +294,14 @@ Exit RunShow(const app::Options& given) {
       return {Ending::kFailed};
     }
   }
-  // Outputs are made only for a show that can start: without its data file the program only
-  // says so, and nothing is written.
+  if (!TakeDataFileText(config.dosDirectory)) return {Ending::kFailed};
+  // Outputs are made only for a show that can start: without its data file, or with one too
+  // short for its blocks, the program only says so, and nothing is written.
   app::Options options = given;
-  if (!app::HasDataFile(config.dosDirectory)) {
+  const auto data = app::DataFilePath(config.dosDirectory);
+  std::error_code sizeUnknown;
+  if (!data || std::filesystem::file_size(*data, sizeUnknown) < datafile::kMinimumSize ||
+      sizeUnknown) {
     options.framesDirectory.reset();
     options.recordPath.reset();
     options.wavPath.reset();
@@ -278,9 +314,7 @@ Exit RunShow(const app::Options& given) {
   }
   const app::TextScreen textScreen = TextScreenFor(options);
   std::optional<app::Icon> icon;
-  if (const auto data = app::DataFileIn(config.dosDirectory); data && !options.headless) {
-    icon = app::LogoIcon(*data);
-  }
+  if (data && !options.headless) icon = app::LogoIcon(*data);
   app::ShowHost show(options, textScreen, std::move(icon));
   host::Machine machine(config, show);
   app::KeyScript keys(options.codes, machine.keyboard());

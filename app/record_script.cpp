@@ -13,7 +13,7 @@ constexpr uint8_t kEscBreak = 0x81;
 // Where the text's last page starts: after the last page end but one.
 uint16_t LastPageStart() {
   uint16_t start = 0, next = 0;
-  for (uint16_t i = 0; i < WriterTextSize && WriterText[i] != kEndOfText; ++i) {
+  for (uint16_t i = 0; i < kWriterTextBytes && WriterText[i] != kEndOfText; ++i) {
     if (WriterText[i] == kEndOfPage) {
       start = next;
       next = uint16_t(i + 1);
@@ -48,7 +48,7 @@ host::Time EscapeAfterText::ExpectedLength() {
   // only to the start of its slide.
   constexpr uint64_t kSlideFrames = (kPageLeaveRow - text::kPageTopRow) / kPageSlideStep + 1;
   uint64_t frames = kWriterStartDelay;
-  for (uint16_t i = 0; i < WriterTextSize && WriterText[i] != kEndOfText; ++i) {
+  for (uint16_t i = 0; i < kWriterTextBytes && WriterText[i] != kEndOfText; ++i) {
     frames += WriterText[i] == kEndOfPage ? kPageHoldFrames + kSlideFrames : 1;
   }
   frames -= frames > kSlideFrames ? kSlideFrames : 0;

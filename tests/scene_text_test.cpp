@@ -17,16 +17,17 @@ using TextPage = std::vector<Line>;
 
 const Line kSeparator(34, '-');
 
-// Splits the text at its markers; fails on any byte outside 32..122 and the markers, and on a
-// 254 anywhere but right after the last page.
-std::vector<TextPage> SplitText() {
+// Splits the text at its markers; fails on any byte outside 32..122 and the markers, on a 254
+// anywhere but right after the last page, and on anything but 0 after it.
+std::vector<TextPage> SplitText(uint16_t* size) {
   std::vector<TextPage> pages(1);
   Line line;
   bool lineOpen = false;
-  for (uint16_t i = 0; i < WriterTextSize; ++i) {
+  for (uint16_t i = 0; i < kWriterTextBytes; ++i) {
     const uint8_t c = WriterText[i];
     if (c == 254) {
-      EXPECT_EQ(i + 1, WriterTextSize) << "the end marker closes the text";
+      *size = uint16_t(i + 1);
+      for (uint16_t k = *size; k < kWriterTextBytes; ++k) EXPECT_EQ(WriterText[k], 0) << k;
       EXPECT_TRUE(pages.back().empty()) << "the text ends right after a page";
       EXPECT_GT(i, 0);
       EXPECT_EQ(WriterText[i - 1], 255);
@@ -53,8 +54,9 @@ std::vector<TextPage> SplitText() {
 }
 
 TEST(WriterText, HasTheStructureOfTheShow) {
-  EXPECT_EQ(WriterTextSize, 2331);
-  const auto pages = SplitText();
+  uint16_t size = 0;
+  const auto pages = SplitText(&size);
+  EXPECT_EQ(size, 2331);
   ASSERT_EQ(pages.size(), 18u);
 
   size_t lines = 0, longest = 0, smallest = 1u << 30, largest = 0;

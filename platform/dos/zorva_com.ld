@@ -15,6 +15,9 @@ ENTRY(_start)
 MAIN_STACK_BYTES = 1024;
 IRQ_STACK_BYTES = 1152;
 
+/* The invitation text's room: kWriterTextBytes of scenes/writer_text.h. */
+WRITER_TEXT_BYTES = 2331;
+
 SECTIONS
 {
   . = 0x100;
@@ -28,7 +31,15 @@ SECTIONS
   .data : {
     *(.data .data.*)
   }
+  /* The invitation text ends the image: zorva-build writes another one into a copy of the file
+     over its last WRITER_TEXT_BYTES bytes. (The test probes have none.) */
+  .writer_text : {
+    __writer_text = .;
+    KEEP(*(.writer_text))
+  }
   __image_end = .;
+  ASSERT(SIZEOF(.writer_text) == 0 || __image_end - __writer_text == WRITER_TEXT_BYTES,
+         "the invitation text must end the image and fill its room")
 
   /* The stacks follow BSS inside the same section: start-up zeroes BSS only. */
   .bss (NOLOAD) : ALIGN(4) {

@@ -23,7 +23,7 @@ Machine::Machine(MachineConfig config, MachineHost& host)
     : config_(std::move(config)),
       host_(host),
       memory_(kMemorySize, 0),
-      pit_(pics_),
+      pit_(pics_, clock_),
       keyboard_(pics_),
       vga_(clock_),
       dos_(std::make_unique<Dos>(*this)),
@@ -40,7 +40,8 @@ Machine::Machine(MachineConfig config, MachineHost& host)
   AttachTimed(&vga_);
   vga_.SetTextFont(config_.textFont);
   vga_.BiosSetMode(0x03);
-  vga_.SetFrameSink([this](const Frame& frame) { host_.OnFrame(frame); });
+  vga_.SetFrameSink([this](const Frame& frame) { host_.OnFrame(frame); },
+                    [this](uint64_t number) { return host_.WantsPicture(number); });
   bios_->PowerOn();
 
   uint16_t top = kConventionalTop;
@@ -55,10 +56,13 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 Machine::~Machine() = default;
 
 void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
-  uint8_t index = 0;
-  while (index < attached_.size() && attached_[index].device != device) ++index;
-  if (index == attached_.size()) attached_.push_back({device, device->AccessCost()});
-  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = index;
+  size_t index = 0;
+  while (index < attachedCount_ && attached_[index].device != device) ++index;
+  if (index == attachedCount_) {
+    if (attachedCount_ == attached_.size()) std::abort();  // more devices than any PC has
+    attached_[attachedCount_++] = {device, device->AccessCost(), device->ReadsMoveEvents()};
+  }
+  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = uint8_t(index);
 }
 
 void Machine::AttachTimed(TimedDevice* device) {
@@ -170,6 +174,7 @@ void Machine::Interrupt(uint8_t vector) {
     auto it = std::find_if(handlers_.begin(), handlers_.end(),
                            [value](const auto& h) { return h.first == value; });
     if (it != handlers_.end()) {
+      ++handlerEntries_;
       it->second();
     } else {
       // A vector into nowhere would crash a real PC; here it returns at once.
@@ -229,21 +234,11 @@ inline void Machine::BeforeAccess(const Attached& at, uint16_t port, bool read) 
   AdvanceTo(clock_.Now() + at.cost);
 }
 
-inline void Machine::AfterRead(uint16_t port, uint16_t value) {
-  if (lastPort_ == port && lastValue_ != value) {
-    lastPort_ = -1;  // it changed: the next read starts a new wait
-  } else {
-    lastPort_ = port;
-  }
-  lastValue_ = value;
-}
-
-uint8_t Machine::PortIn8(uint16_t port) {
-  const Attached& at = DeviceAt(port);
+uint8_t Machine::ReadOther(const Attached& at, uint16_t port) {
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
   const uint8_t value = d ? d->In8(port) : 0xFF;
-  if (d && d->MovesEvents(port, false)) eventsKnown_ = false;
+  if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, false});
   return value;
@@ -254,7 +249,7 @@ uint16_t Machine::PortIn16(uint16_t port) {
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
   const uint16_t value = d ? d->In16(port) : 0xFFFF;
-  if (d && d->MovesEvents(port, false)) eventsKnown_ = false;
+  if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, true});
   return value;
@@ -267,32 +262,24 @@ void Machine::PortOut8(uint16_t port, uint8_t value) {
   if (portTap_) portTap_({clock_.Now(), port, value, true, false});
   if (PortDevice* d = at.device) {
     d->Out8(port, value);
-    if (d->MovesEvents(port, true)) eventsKnown_ = false;
+    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
   }
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
 
-void Machine::PortOut16(uint16_t port, uint16_t value) {
-  const Attached& at = DeviceAt(port);
+void Machine::WriteOther16(const Attached& at, uint16_t port, uint16_t value) {
   BeforeAccess(at, port, false);
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, true});
   if (PortDevice* d = at.device) {
     d->Out16(port, value);
-    if (d->MovesEvents(port, true)) eventsKnown_ = false;
+    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
   }
   TakeInterrupts();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Memory
-
-Machine::SegmentKind Machine::KindOf(uint16_t segment) const {
-  const uint32_t first = uint32_t(segment) << 4, last = first + 0xFFFF;
-  if (last < 0xA0000 || (first >= 0x100000 && last < kMemorySize)) return SegmentKind::kMemory;
-  if (first >= 0xA0000 && last < 0xC0000) return SegmentKind::kVideo;
-  return SegmentKind::kMixed;
-}
 
 uint8_t Machine::MemRead8(uint32_t linear) {
   if (linear >= 0xA0000 && linear < 0xC0000) return vga_.ReadMemory(linear);

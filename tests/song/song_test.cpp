@@ -24,6 +24,7 @@
 #include "tools/song/instruments.h"
 #include "tools/song/show_sync.h"
 #include "tools/song/song_rules.h"
+#include "tools/song/song_text.h"
 #include "tools/song/timing.h"
 
 namespace {
@@ -47,18 +48,57 @@ TEST(Song, ReadsBackAsOurLoaderTakesIt) {
   EXPECT_EQ(back.instruments, Song().instruments);
 }
 
-TEST(Song, IsTheSameBytesOnEveryBuild) {
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), {}};
+}
+
+// The content folder's song.s3m is what zorva-song makes of song.txt beside it, on every build.
+TEST(Song, TheContentFoldersModuleIsItsText) {
   const std::vector<uint8_t> first = SongBytes();
-  EXPECT_EQ(song::BuildSong(), Song());
-  // and the tool writes exactly those bytes
+  EXPECT_EQ(song::BuildSong(song_test::SongText()), Song());
+  EXPECT_EQ(first, ReadBytes(ZORVA_SONG_MODULE));
   const char* tool = std::getenv("ZORVA_SONG_BINARY");
   ASSERT_NE(tool, nullptr);
   const std::string path = testing::TempDir() + "/song_test.s3m";
-  ASSERT_EQ(std::system((std::string(tool) + " " + path).c_str()), 0);
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> written{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(written, first);
+  ASSERT_EQ(std::system((std::string(tool) + " " + ZORVA_SONG_TEXT + " " + path).c_str()), 0);
+  EXPECT_EQ(ReadBytes(path), first);
   std::remove(path.c_str());
+}
+
+// The composition in code, written as text, reads back as itself.
+TEST(Song, TheCompositionReadsBackFromItsText) {
+  s3m::Module composed = song::ComposeSong();
+  const s3m::Module back = song::ModuleFromText(song::SongText(composed));
+  composed.instruments.clear();
+  EXPECT_EQ(back, composed);
+}
+
+TEST(SongText, NamesTheLineThatItCannotRead) {
+  const std::string head = "name x\nspeed 6\ntempo 125\npans 7 8\norders 0\npattern 0\n";
+  std::string rows;
+  for (int r = 0; r < 64; ++r) rows += (r < 10 ? "0" : "") + std::to_string(r) + " . .\n";
+  EXPECT_NO_THROW(song::ModuleFromText(head + rows));
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {head + "00 . C-9@01\n", "line 7: score token \"C-9@01\": octave outside 0..7"},
+      {head + "00 .\n", "line 7: 1 tokens for 2 channels"},
+      {head + "01 . .\n", "line 7: row 0 comes here"},
+      {head + "00 . .\n", "line 7: the last pattern has 1 rows, not 64"},
+      {"speed 0\n", "line 1: \"0\" is not a number from 1 to 255"},
+      {head + rows + "pattern 2\n", "line 71: patterns come in order: this one is pattern 1"},
+      {"pans 7 8\npattern 0\n" + rows, "no order list"},
+      {"volume 3\n", "line 1: \"volume\" is no key and no row of a pattern"},
+  };
+  for (const auto& c : cases) {
+    try {
+      song::ModuleFromText(c.text);
+      ADD_FAILURE() << "read: " << c.error;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(Song, LoadsInLibopenmptWithoutWarnings) {

@@ -1,6 +1,6 @@
-// The zorva.dat that the build makes (paths from the build): every block at its offset with its
-// length and header, the same bytes from a second run, and pictures that read back as the show
-// reads them.
+// The zorva.dat that the build makes from content/ (paths from the build): every block at its
+// offset with its length and header, the text trailer after them, the same bytes from a second
+// run, and pictures that read back as the show reads them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "scenes/writer_text.h"
 #include "tools/builder/font.h"
 #include "tools/builder/pcx.h"
+#include "tools/builder/text_trailer.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ class BuiltFile : public ::testing::Test {
  protected:
   void SetUp() override {
     file = ReadFile(std::string(ZORVA_DATA_FILE));
-    ASSERT_EQ(file.size(), 377401u);
+    ASSERT_GT(file.size(), 377401u);
   }
   uint16_t U16(size_t at) const { return uint16_t(file[at] | file[at + 1] << 8); }
   bool AllZero(size_t from, size_t to) const {
@@ -40,7 +42,7 @@ class BuiltFile : public ::testing::Test {
 };
 
 TEST_F(BuiltFile, ModuleIsTheSongFollowedByFiller) {
-  const std::vector<uint8_t> song = ReadFile(std::string(ZORVA_SONG));
+  const std::vector<uint8_t> song = ReadFile(std::string(ZORVA_CONTENT_DIR) + "/song.s3m");
   ASSERT_GE(song.size(), 96u);
   ASSERT_LE(song.size(), 182784u);
   EXPECT_TRUE(std::equal(song.begin(), song.end(), file.begin()));
@@ -62,9 +64,8 @@ TEST_F(BuiltFile, RevealPictureBlock) {
 
 TEST_F(BuiltFile, FontBlockHoldsNinetyOneRecordsInTheBytesRead) {
   size_t at = 193352 + 5;
-  int widest = 0;
   for (int code = 32; code <= 122; ++code) {
-    const uint16_t width = U16(at), height = U16(at + 2);
+    const uint16_t height = U16(at + 2);
     size_t perRow = 0;
     for (int p = 0; p < 4; ++p) {
       EXPECT_GE(file[at + 4 + p], 1) << "code " << code << " plane " << p;
@@ -76,11 +77,9 @@ TEST_F(BuiltFile, FontBlockHoldsNinetyOneRecordsInTheBytesRead) {
       const uint8_t c = file[at + 8 + i];
       ASSERT_TRUE(c == 0 || (c >= 152 && c <= 155)) << "code " << code << " colour " << int(c);
     }
-    widest = std::max<int>(widest, width);
     at += 8 + height * perRow;
   }
   EXPECT_LE(at, 193352u + 14377u);
-  EXPECT_LE(35 * (widest + 1), 320);
   EXPECT_TRUE(AllZero(at, 208497));
 }
 
@@ -141,14 +140,21 @@ TEST_F(BuiltFile, PcxBlocksFillTheirPicturesBeforeTheirPalettes) {
     builder::DecodePcx(pcx, b.height, nullptr, &runBytes);
     EXPECT_LE(128 + runBytes, b.length - 769);
   }
-  EXPECT_EQ(338993u + 38408u, file.size());
+}
+
+// The native program's copy of the text: right after the blocks, as the programs hold it.
+TEST_F(BuiltFile, TextTrailerFollowsTheBlocks) {
+  std::string error;
+  const auto text = text_trailer::Read(file, kWriterTextBytes, &error);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(377401 + text->size() + text_trailer::kTailBytes, file.size());
+  EXPECT_TRUE(std::equal(text->begin(), text->end(), WriterText));
 }
 
 TEST_F(BuiltFile, SecondRunGivesTheSameBytes) {
   const std::string out = ::testing::TempDir() + "zorva-again.dat";
-  const std::string command = std::string(ZORVA_BUILD) + " --module=" + std::string(ZORVA_SONG) +
-                              " --font=" + std::string(ZORVA_FONT_SOURCE) + " --out=" + out +
-                              " > /dev/null";
+  const std::string command = std::string(ZORVA_BUILD) + " --content=" + ZORVA_CONTENT_DIR +
+                              " --data-file=" + out + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(ReadFile(out) == file);
   std::remove(out.c_str());

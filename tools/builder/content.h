@@ -12,12 +12,12 @@
 namespace builder {
 
 struct Content {
-  std::vector<uint8_t> module;  // S3M
+  std::vector<uint8_t> module;  // S3M, as our player plays it
+  std::vector<uint8_t> text;    // the writer's text: lines, pages and the end marker
 
-  Picture zoom;             // grows up in the first scene
-  Palette zoomPalette;      // the whole palette of the zoom and the curtain
-  uint32_t zoomLength = 0;  // S: the zoom block is S + 5 bytes; 0 means the largest that fits
-  Picture curtain;          // unrolls under the zoom picture
+  Picture zoom;         // grows up in the first scene
+  Palette zoomPalette;  // the whole palette of the zoom and the curtain
+  Picture curtain;      // unrolls under the zoom picture
 
   std::array<Picture, 4> quarters;  // upper left, upper right, lower left, lower right
   Palette quarterPalette;           // entries 0-127 are the quarters'

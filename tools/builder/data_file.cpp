@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/builder/content_folder.h"
 #include "tools/builder/layout.h"
 #include "tools/builder/main_palette.h"
 #include "tools/builder/module_check.h"
@@ -39,56 +40,43 @@ void PutRaw(std::vector<uint8_t>& out, size_t at, const Picture& picture) {
   std::copy(picture.pixels.begin(), picture.pixels.end(), out.begin() + at + 4);
 }
 
-std::string CheckPalette(const char* block, const Palette& palette, int first, int last) {
-  for (int i = first; i <= last; ++i) {
-    const uint8_t c[3] = {palette[i].r, palette[i].g, palette[i].b};
-    for (int k = 0; k < 3; ++k) {
-      if (c[k] > 63) {
-        return std::string(block) + " palette: entry " + Str(i) + " has " + "rgb"[k] + " = " +
-               Str(c[k]) + ", above 63";
-      }
-    }
-  }
-  return "";
-}
-
-std::string CheckRaw(const char* block, const Picture& picture, size_t budget) {
+std::string CheckRaw(const char* file, const Picture& picture, size_t budget) {
+  const std::string size = Str(picture.width) + " x " + Str(picture.height);
   if (picture.pixels.size() != size_t(picture.width) * picture.height) {
-    return std::string(block) + ": " + Str(picture.pixels.size()) + " pixels for " +
-           Str(picture.width) + " x " + Str(picture.height);
+    return std::string(file) + ": " + Str(picture.pixels.size()) + " pixels for " + size;
   }
   if (picture.width == 0 || picture.height == 0) {
-    return std::string(block) + ": " + Str(picture.width) + " x " + Str(picture.height) +
-           " has no pixels";
+    return std::string(file) + ": " + size + " has no pixels";
   }
   if (picture.width >= kLargestWidth) {
-    return std::string(block) + ": width " + Str(picture.width) + ", must be below " +
+    return std::string(file) + ": width " + Str(picture.width) + ", must be below " +
            Str(kLargestWidth);
   }
   if (picture.pixels.size() > budget) {
-    return std::string(block) + ": " + Str(picture.width) + " x " + Str(picture.height) + " = " +
-           Str(picture.pixels.size()) + " pixels, over its budget of " + Str(budget);
+    return std::string(file) + ": " + size + " = " + Str(picture.pixels.size()) +
+           " pixels, over its budget of " + Str(budget) + " by " +
+           Str(picture.pixels.size() - budget) + ": make it smaller";
   }
   return "";
 }
 
 // Does the picture stay on screen where it is drawn?
-std::string CheckPlace(const char* block, const Picture& picture, int x, int y, int bottom) {
+std::string CheckPlace(const char* file, const Picture& picture, int x, int y, int bottom) {
   if (x + picture.width > 320 || y + picture.height > bottom) {
-    return std::string(block) + ": " + Str(picture.width) + " x " + Str(picture.height) +
+    return std::string(file) + ": " + Str(picture.width) + " x " + Str(picture.height) +
            " drawn at column " + Str(x) + ", row " + Str(y) + " passes column 320 or row " +
-           Str(bottom);
+           Str(bottom) + ": at most " + Str(320 - x) + " x " + Str(bottom - y);
   }
   return "";
 }
 
 // Colours a picture may use: index 0 (transparent or background) and first..last.
-std::string CheckColours(const char* block, const Picture& picture, int first, int last) {
+std::string CheckColours(const std::string& what, const Picture& picture, int first, int last) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const int c = picture.at(x, y);
       if (c != 0 && (c < first || c > last)) {
-        return std::string(block) + ": pixel (" + Str(x) + "," + Str(y) + ") has colour " + Str(c) +
+        return what + ": pixel (" + Str(x) + "," + Str(y) + ") has colour " + Str(c) +
                ", outside its entries " + Str(first) + "-" + Str(last);
       }
     }
@@ -96,28 +84,23 @@ std::string CheckColours(const char* block, const Picture& picture, int first, i
   return "";
 }
 
-// The zoom's last frame, computed as the scene does in 16 bits: the last of its frames is drawn
-// after one enlargement fewer.
-std::string CheckZoomFrame(const Picture& picture) {
-  const uint16_t scaleX =
-      zoom::ScaleAfter(zoom::kFrames - 1, zoom::SpeedX(picture.width, picture.height));
-  const int width = zoom::Size(scaleX);
-  const int x = int16_t(zoom::Edge(zoom::kCentreX, scaleX));
-  if (x < 0 || x + width > 320) {
-    return "zoom picture: its last frame is " + Str(width) + " pixels wide from column " +
-           std::to_string(x) + ", off the 320 columns (aspect " + Str(picture.width) + ":" +
-           Str(picture.height) + ")";
+// The zoom's last frame, computed as the scene does in 16 bits.
+std::string CheckZoomFrame(const Picture& zoom) {
+  const ZoomFrame last = LastZoomFrame(zoom.width, zoom.height);
+  if (last.x < 0 || last.x + last.width > 320) {
+    return std::string(folder::kZoom) + ": its last frame is " + Str(last.width) +
+           " pixels wide from column " + std::to_string(last.x) + ", off the 320 columns (aspect " +
+           Str(zoom.width) + ":" + Str(zoom.height) + "): make it narrower for its height";
   }
   return "";
 }
 
 std::string CheckFont(const Font& font, size_t* recordBytes) {
   size_t total = 0;
-  int widest = 0;
   for (int i = 0; i < kGlyphCount; ++i) {
     const Glyph& g = font[i];
-    const std::string name =
-        "font: glyph " + Str(kFirstGlyph + i) + " ('" + char(kFirstGlyph + i) + "')";
+    const std::string name = std::string(folder::kFont) + ": glyph " + Str(kFirstGlyph + i) +
+                             " ('" + char(kFirstGlyph + i) + "')";
     const std::array<int, 4> counts = PlaneCounts(g);
     for (int p = 0; p < 4; ++p) {
       if (counts[p] == 0) {
@@ -130,20 +113,15 @@ std::string CheckFont(const Font& font, size_t* recordBytes) {
       return name + " has " + Str(g.bitmap.height) + " rows; 1 to " + Str(kLinePitch) +
              " fit the line pitch";
     }
-    std::string colours =
-        CheckColours(name.c_str(), g.bitmap, kFirstLetterColour, kLastLetterColour);
+    std::string colours = CheckColours(name, g.bitmap, kFirstLetterColour, kLastLetterColour);
     if (!colours.empty()) return colours;
-    widest = std::max<int>(widest, g.width);
     total += GlyphRecord(g).size();
   }
-  if (kLongestLine * (widest + 1) > 320) {
-    return "font: the widest glyph advances " + Str(widest) + " pixels; " + Str(kLongestLine) +
-           " of them with their gaps take " + Str(kLongestLine * (widest + 1)) +
-           " columns, more than 320";
-  }
   if (total > kFontRecordBytes) {
-    return "font: the 91 glyph records take " + Str(total) + " bytes, more than the " +
-           Str(kFontRecordBytes) + " read after the 5 leading bytes";
+    return std::string(folder::kFont) + ": the 91 glyph records take " + Str(total) +
+           " bytes, more than the " + Str(kFontRecordBytes) +
+           " read after the 5 leading bytes, by " + Str(total - kFontRecordBytes) +
+           ": make glyphs smaller";
   }
   *recordBytes = total;
   return "";
@@ -153,71 +131,59 @@ std::string CheckFont(const Font& font, size_t* recordBytes) {
 
 BuildResult BuildDataFile(const Content& c) {
   BuildResult result;
-  std::string& error = result.error;
-  auto failed = [&](std::string message) {
-    error = std::move(message);
-    return !error.empty();
+  std::vector<std::string>& problems = result.problems;
+  auto check = [&](std::string message) {
+    if (!message.empty()) problems.push_back(std::move(message));
+    return message.empty();
   };
 
-  const uint32_t s = c.zoomLength ? c.zoomLength : kLargestZoomLength;
-  if (s > kLargestZoomLength) {
-    error = "zoom picture: length S = " + Str(s) + ", over " + Str(kLargestZoomLength) +
-            " (the block is S + 5 bytes before the curtain picture)";
-    return result;
+  // The zoom block's length S: the largest, so that the picture has the most room.
+  const uint32_t s = kLargestZoomLength;
+  if (check(CheckRaw(folder::kZoom, c.zoom, ZoomPixels(s)))) check(CheckZoomFrame(c.zoom));
+  check(CheckModule(c.module));
+  if (check(CheckRaw(folder::kCurtain, c.curtain, kCurtainPixels))) {
+    check(CheckPlace(folder::kCurtain, c.curtain, 0, curtain::kRow, kScreenHeight));
   }
-  if (s < kPaletteBytes + 4) {
-    error = "zoom picture: length S = " + Str(s) + " leaves no room for the picture";
-    return result;
+  if (check(CheckRaw(folder::kReveal, c.reveal, kRevealPixels)) &&
+      check(CheckPlace(folder::kReveal, c.reveal, kRevealX, kRevealRow, 400))) {
+    check(CheckColours(folder::kReveal, c.reveal, 128, 255));
   }
   size_t fontBytes = 0;
-  if (failed(CheckModule(c.module)) ||
-      failed(CheckPalette("zoom picture", c.zoomPalette, 0, 255)) ||
-      failed(CheckPalette("quarter pictures", c.quarterPalette, 0, 127)) ||
-      failed(CheckPalette("reveal picture", c.revealPalette, 128, 255)) ||
-      failed(CheckPalette("bands", c.mainPalette, 0, 255)) ||
-      failed(CheckPalette("end picture", c.endPalette, 0, 255)) ||
-      failed(CheckRaw("zoom picture", c.zoom, ZoomPixels(s))) || failed(CheckZoomFrame(c.zoom)) ||
-      failed(CheckRaw("curtain picture", c.curtain, kCurtainPixels)) ||
-      failed(CheckPlace("curtain picture", c.curtain, 0, curtain::kRow, 400)) ||
-      failed(CheckRaw("reveal picture", c.reveal, kRevealPixels)) ||
-      failed(
-          CheckPlace("reveal picture", c.reveal, reveal::kX, split::ShownRow(reveal::kY), 400)) ||
-      failed(CheckColours("reveal picture", c.reveal, 128, 255)) ||
-      failed(CheckFont(c.font, &fontBytes))) {
-    return result;
-  }
-  static const char* const kQuarterNames[4] = {"quarter picture 1", "quarter picture 2",
-                                               "quarter picture 3", "quarter picture 4"};
+  check(CheckFont(c.font, &fontBytes));
   for (int q = 0; q < 4; ++q) {
     const Picture& p = c.quarters[q];
-    if (failed(CheckRaw(kQuarterNames[q], p, size_t(kQuarterWidth) * kQuarterHeight))) {
-      return result;
-    }
     if (p.width != kQuarterWidth || p.height != kQuarterHeight) {
-      error = std::string(kQuarterNames[q]) + ": " + Str(p.width) + " x " + Str(p.height) +
-              ", must be " + Str(kQuarterWidth) + " x " + Str(kQuarterHeight);
-      return result;
+      check(std::string(folder::kQuarters[q]) + ": " + Str(p.width) + " x " + Str(p.height) +
+            ", must be " + Str(kQuarterWidth) + " x " + Str(kQuarterHeight));
+    } else if (check(CheckRaw(folder::kQuarters[q], p, size_t(kQuarterWidth) * kQuarterHeight))) {
+      check(CheckColours(folder::kQuarters[q], p, 1, 127));
     }
-    if (failed(CheckColours(kQuarterNames[q], p, 1, 127))) return result;
   }
   std::string paletteError;
   const std::optional<Palette> stored = StoredMainPalette(c.mainPalette, &paletteError);
-  if (!stored) {
-    error = paletteError;
-    return result;
+  check(paletteError);
+  const struct {
+    const char* file;
+    const Picture& picture;
+    uint16_t height;
+    const Palette* palette;
+    size_t bytes;
+  } pcx[] = {
+      {folder::kTopBand, c.topBand, 200, stored ? &*stored : nullptr, kTopBandBytes},
+      {folder::kBottomBand, c.bottomBand, 200, stored ? &*stored : nullptr, kBottomBandBytes},
+      {folder::kEnd, c.endPicture, 400, &c.endPalette, kEndPictureBytes}};
+  std::vector<uint8_t> encoded[3];
+  for (int i = 0; i < 3; ++i) {
+    if (pcx[i].picture.height != pcx[i].height) {
+      check(std::string(pcx[i].file) + ": " + Str(pcx[i].picture.width) + " x " +
+            Str(pcx[i].picture.height) + ", must be 320 x " + Str(pcx[i].height));
+      continue;
+    }
+    if (!pcx[i].palette) continue;
+    PcxResult r = EncodePcx(pcx[i].file, pcx[i].picture, *pcx[i].palette, pcx[i].bytes);
+    if (check(r.error)) encoded[i] = std::move(r.bytes);
   }
-  if (c.topBand.height != 200 || c.bottomBand.height != 200 || c.endPicture.height != 400) {
-    error = "bands and end picture: 320 x 200, 320 x 200 and 320 x 400, not " +
-            Str(c.topBand.height) + ", " + Str(c.bottomBand.height) + " and " +
-            Str(c.endPicture.height) + " rows";
-    return result;
-  }
-  const PcxResult top = EncodePcx("top band", c.topBand, *stored, kTopBandBytes);
-  if (failed(top.error)) return result;
-  const PcxResult bottom = EncodePcx("bottom band", c.bottomBand, *stored, kBottomBandBytes);
-  if (failed(bottom.error)) return result;
-  const PcxResult end = EncodePcx("end picture", c.endPicture, c.endPalette, kEndPictureBytes);
-  if (failed(end.error)) return result;
+  if (!problems.empty()) return result;
 
   std::vector<uint8_t>& out = result.bytes;
   out.assign(kMinimumSize, 0);
@@ -256,18 +222,24 @@ BuildResult BuildDataFile(const Content& c) {
   // Curtain picture: laid out like the zoom picture's buffer; the block's tail is never read.
   PutRaw(out, kCurtainPicture + kCurtainHeaderBytes + 1, c.curtain);
 
-  std::copy(top.bytes.begin(), top.bytes.end(), out.begin() + kTopBand);
-  std::copy(bottom.bytes.begin(), bottom.bytes.end(), out.begin() + kBottomBand);
-  std::copy(end.bytes.begin(), end.bytes.end(), out.begin() + kEndPicture);
-  auto line = [&](const char* block, size_t used, size_t room) {
-    result.report += std::string(block) + ": " + Str(used) + " of " + Str(room) + " bytes\n";
+  std::copy(encoded[0].begin(), encoded[0].end(), out.begin() + kTopBand);
+  std::copy(encoded[1].begin(), encoded[1].end(), out.begin() + kBottomBand);
+  std::copy(encoded[2].begin(), encoded[2].end(), out.begin() + kEndPicture);
+  auto line = [&](const std::string& file, const char* what, size_t used, size_t room,
+                  const char* unit) {
+    result.report += file + ": " + what + Str(used) + " of " + Str(room) + " " + unit + "\n";
   };
-  line("module", c.module.size(), kModuleLimit);
-  line("font records", fontBytes, kFontRecordBytes);
-  line("zoom pixels", c.zoom.pixels.size(), ZoomPixels(s));
-  line("top band run data", EncodePcxRuns(c.topBand).size(), kTopBandBytes - 897);
-  line("bottom band run data", EncodePcxRuns(c.bottomBand).size(), kBottomBandBytes - 897);
-  line("end picture run data", EncodePcxRuns(c.endPicture).size(), kEndPictureBytes - 897);
+  line(folder::kSong, "", c.module.size(), kModuleLimit, "bytes");
+  line(folder::kFont, "glyph records ", fontBytes, kFontRecordBytes, "bytes");
+  line(folder::kZoom, "", c.zoom.pixels.size(), ZoomPixels(s), "pixels");
+  line(folder::kCurtain, "", c.curtain.pixels.size(), kCurtainPixels, "pixels");
+  line(folder::kReveal, "", c.reveal.pixels.size(), kRevealPixels, "pixels");
+  line(folder::kTopBand, "run data ", EncodePcxRuns(c.topBand).size(), PcxRunRoom(kTopBandBytes),
+       "bytes");
+  line(folder::kBottomBand, "run data ", EncodePcxRuns(c.bottomBand).size(),
+       PcxRunRoom(kBottomBandBytes), "bytes");
+  line(folder::kEnd, "run data ", EncodePcxRuns(c.endPicture).size(), PcxRunRoom(kEndPictureBytes),
+       "bytes");
   return result;
 }
 

@@ -1,5 +1,5 @@
-// Writes zorva.dat: every block at its offset with its exact length, or a refusal that names the
-// block, the limit and the value.
+// Writes the blocks of zorva.dat: every block at its offset with its exact length, or the
+// problems, each naming its file in the content folder, the limit and the value.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,9 @@
 namespace builder {
 
 struct BuildResult {
-  std::vector<uint8_t> bytes;
-  std::string error;   // empty when bytes holds the file
-  std::string report;  // how full each block is
+  std::vector<uint8_t> bytes;         // the 377,401 bytes of the blocks; empty on a problem
+  std::vector<std::string> problems;  // what stops the build
+  std::string report;                 // how full each block is
 };
 
 BuildResult BuildDataFile(const Content& content);

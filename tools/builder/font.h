@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "services/shared_constants.h"
 #include "tools/builder/image.h"
 
 namespace builder {
 
-inline constexpr int kFirstGlyph = 32;
-inline constexpr int kGlyphCount = 91;
-inline constexpr int kLinePitch = 22;    // rows from one text line to the next
-inline constexpr int kLongestLine = 35;  // characters
-inline constexpr int kFirstLetterColour = 152;
-inline constexpr int kLastLetterColour = 155;
+inline constexpr int kFirstGlyph = text::kFirstGlyphCode;
+inline constexpr int kGlyphCount = text::kGlyphCount;
+inline constexpr int kLinePitch = text::kLineHeight;  // rows from one text line to the next
+inline constexpr int kFirstLetterColour = text::kFirstLetterColour;
+inline constexpr int kLastLetterColour = text::kLastLetterColour;
 
 struct Glyph {
   uint16_t width = 0;  // advance; the writer adds one pixel after it

@@ -2,6 +2,7 @@
 // program's own (services/shared_constants.h); the rest follows from how each reader works.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "services/shared_constants.h"
@@ -21,9 +22,29 @@ inline constexpr uint32_t kCurtainPixels = kCurtainPictureBytes - 5;
 inline constexpr uint32_t ZoomPixels(uint32_t s) {
   return s + 1 - kPaletteBytes - 5;
 }
+inline constexpr uint16_t kRevealX = reveal::kX;  // where the reveal picture is drawn
+inline constexpr uint16_t kRevealRow = split::ShownRow(reveal::kY);  // the screen row it shows at
 inline constexpr uint16_t kQuarterWidth = split::kQuarterWidth,
                           kQuarterHeight = split::kQuarterHeight;
 inline constexpr uint16_t kLargestWidth = zoom::kWidestPicture;
+
+// The zoom's last frame, in the scene's own 16-bit arithmetic: drawn after kFrames - 1
+// enlargements.
+struct ZoomFrame {
+  int x, y, width, height;
+};
+constexpr ZoomFrame LastZoomFrame(uint16_t w, uint16_t h) {
+  const uint16_t scaleX = zoom::ScaleAfter(zoom::kFrames - 1, zoom::SpeedX(w, h));
+  const uint16_t scaleY = zoom::ScaleAfter(zoom::kFrames - 1, zoom::kSpeedY);
+  return {int16_t(zoom::Edge(zoom::kCentreX, scaleX)), int16_t(zoom::Edge(zoom::kCentreY, scaleY)),
+          zoom::Size(scaleX), zoom::Size(scaleY)};
+}
+
+// A PCX block's room for run data: the 128-byte header before it, the marker byte and the
+// palette after it.
+inline constexpr size_t PcxRunRoom(size_t blockBytes) {
+  return blockBytes - 128 - 1 - kPaletteBytes;
+}
 
 // Font: 5 leading bytes, then the records.
 inline constexpr uint32_t kFontRecordBytes = kFontBytes - 5;

@@ -45,9 +45,11 @@ PcxResult EncodePcx(const char* block, const Picture& picture, const Palette& pa
                           ? 0
                           : length - kPcxHeaderBytes - kPcxPaletteBytes - 1;
   if (runs.size() > room) {
-    result.error = std::string(block) + ": PCX run data of " + std::to_string(runs.size()) +
-                   " bytes does not fit before its palette: " + std::to_string(room) +
-                   " bytes at most in a block of " + std::to_string(length);
+    result.error = std::string(block) + ": its run-length data takes " +
+                   std::to_string(runs.size()) + " bytes, " + std::to_string(runs.size() - room) +
+                   " more than the " + std::to_string(room) + " its block of " +
+                   std::to_string(length) +
+                   " bytes holds: use fewer colours, or larger areas of one colour";
     return result;
   }
   std::vector<uint8_t>& out = result.bytes;

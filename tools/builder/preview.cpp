@@ -1,15 +1,19 @@
 #include "tools/builder/preview.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "services/shared_constants.h"
+#include "tools/builder/bands.h"
+#include "tools/builder/invitation.h"
+#include "tools/builder/layout.h"
 #include "tools/builder/png.h"
 
 namespace builder {
 
 namespace {
 
-constexpr int kSeparatorColour = 128;
+constexpr int kSeparatorColour = mainscene::kSeparatorColour;
 
 struct Screen {
   Picture pixels{320, 400};
@@ -22,16 +26,12 @@ Screen ZoomScreen(const ShownContent& s) {
   screen.palette = s.zoomPalette;
   const Picture& z = s.zoom;
   if (z.width && z.height) {
-    const uint16_t steps = zoom::kFrames - 1;
-    const uint16_t scaleX = zoom::ScaleAfter(steps, zoom::SpeedX(z.width, z.height));
-    const uint16_t scaleY = zoom::ScaleAfter(steps, zoom::kSpeedY);
-    const int w = zoom::Size(scaleX), h = zoom::Size(scaleY);
-    const int x0 = int16_t(zoom::Edge(zoom::kCentreX, scaleX));
-    const int y0 = int16_t(zoom::Edge(zoom::kCentreY, scaleY));
-    const uint32_t sx = uint32_t(z.width) * 256 / w, sy = uint32_t(z.height) * 256 / h;
-    for (int r = 0; r < h; ++r) {
-      for (int c = 0; c < w; ++c) {
-        const int x = x0 + c, y = y0 + r;
+    const layout::ZoomFrame last = layout::LastZoomFrame(z.width, z.height);
+    const uint32_t sx = uint32_t(z.width) * 256 / uint32_t(last.width);
+    const uint32_t sy = uint32_t(z.height) * 256 / uint32_t(last.height);
+    for (int r = 0; r < last.height; ++r) {
+      for (int c = 0; c < last.width; ++c) {
+        const int x = last.x + c, y = last.y + r;
         if (x >= 0 && x < 320 && y >= 0 && y < 400) {
           screen.pixels.at(x, y) = z.at(std::min<int>((c * sx) >> 8, z.width - 1),
                                         std::min<int>((r * sy) >> 8, z.height - 1));
@@ -39,7 +39,7 @@ Screen ZoomScreen(const ShownContent& s) {
       }
     }
   }
-  for (int y = 0; y < s.curtain.height && curtain::kRow + y < 400; ++y) {
+  for (int y = 0; y < s.curtain.height && curtain::kRow + y < kScreenHeight; ++y) {
     for (int x = 0; x < s.curtain.width && x < 320; ++x) {
       screen.pixels.at(x, curtain::kRow + y) = s.curtain.at(x, y);
     }
@@ -60,26 +60,21 @@ void BlitTransparent(Picture& screen, const Picture& p, int x0, int y0) {
 Screen SplitScreen(const ShownContent& s) {
   Screen screen;
   screen.palette = s.splitPalette;
-  const int upper = split::ShownRow(split::kUpperHalfRow), lower = split::ShownRow(0);
-  BlitTransparent(screen.pixels, s.quarters[0], 0, upper);
-  BlitTransparent(screen.pixels, s.quarters[1], split::kQuarterWidth, upper);
-  BlitTransparent(screen.pixels, s.quarters[2], 0, lower);
-  BlitTransparent(screen.pixels, s.quarters[3], split::kQuarterWidth, lower);
+  BlitTransparent(screen.pixels, s.quarters[0], 0, 101);
+  BlitTransparent(screen.pixels, s.quarters[1], 160, 101);
+  BlitTransparent(screen.pixels, s.quarters[2], 0, 201);
+  BlitTransparent(screen.pixels, s.quarters[3], 160, 201);
   BlitTransparent(screen.pixels, s.reveal, reveal::kX, split::ShownRow(reveal::kY));
   return screen;
 }
 
-int LineWidth(const Font& font, std::string_view line) {
-  int total = 0;
-  for (char c : line) total += font[c - 32].width + 1;
-  return total;
-}
-
-void DrawLine(Picture& screen, const Font& font, std::string_view line, int y) {
-  int x = 160 - LineWidth(font, line) / 2;
+// A line as the writer draws it: centred, each glyph's opaque pixels from the line's top row,
+// nothing from the clip row down.
+void DrawLine(Picture& screen, const Font& font, const std::string& line, int y) {
+  int x = LineStart(font, line);
   for (char ch : line) {
-    const Glyph& g = font[ch - 32];
-    for (int r = 0; r < g.bitmap.height && y + r < 345; ++r) {
+    const Glyph& g = font[ch - kFirstGlyph];
+    for (int r = 0; r < g.bitmap.height && y + r < text::kClipRow; ++r) {
       for (int c = 0; c < g.bitmap.width; ++c) {
         const uint8_t v = g.bitmap.at(c, r);
         if (v && x + c >= 0 && x + c < 320) screen.at(x + c, y + r) = v;
@@ -89,48 +84,51 @@ void DrawLine(Picture& screen, const Font& font, std::string_view line, int y) {
   }
 }
 
-// The main scene's fixed frame, a few stars and a page of text in the writer's font.
-Screen MainScreen(const ShownContent& s) {
+// The main scene's fixed frame: the bands and the separator lines, the scene window empty.
+Screen MainFrame(const ShownContent& s) {
   Screen screen;
   screen.palette = s.mainPalette;
   Picture& p = screen.pixels;
-  for (int x = 0; x < 320; ++x) p.at(x, 54) = p.at(x, 346) = kSeparatorColour;
-  for (int r = 0; r < 55; ++r) {
-    for (int c = 0; c < 320; ++c) {
-      if (const uint8_t v = s.topBand.at(c, 69 + r)) p.at(c, r) = v;
+  for (int x = 0; x < kScreenWidth; ++x) {
+    p.at(x, mainscene::kTopSeparatorRow) = p.at(x, mainscene::kBottomSeparatorRow) =
+        kSeparatorColour;
+  }
+  const Picture top = TopBandOnScreen(s.topBand), bottom = BottomBandOnScreen(s.bottomBand);
+  for (int y = 0; y < top.height; ++y) {
+    for (int x = 0; x < top.width; ++x) {
+      if (const uint8_t v = top.at(x, y)) p.at(x, y) = v;
     }
   }
-  for (int r = 0; r < 50; ++r) {
-    for (int c = 0; c < 320; ++c) {
-      const int at = 351 * 320 + 4 + r * 320 + c;
-      if (const uint8_t v = s.bottomBand.at(c, 100 + r); v && at < 320 * 400) {
-        p.pixels[at] = v;
-      }
+  for (int y = 0; y < bottom.height; ++y) {
+    for (int x = 0; x < bottom.width; ++x) {
+      if (const uint8_t v = bottom.at(x, y)) p.at(x, kBottomBandScreenRow + y) = v;
     }
   }
+  return screen;
+}
+
+// A finished page at rest, as the writer shows it in the main scene without stars and bars.
+Screen PageScreen(const ShownContent& s, const std::vector<std::string>& page) {
+  Screen screen = MainFrame(s);
+  int y = text::kPageTopRow;
+  for (const std::string& line : page) {
+    DrawLine(screen.pixels, s.font, line, y);
+    y += kLinePitch;
+  }
+  return screen;
+}
+
+// The main scene with a few stars and the first page.
+Screen MainScreen(const ShownContent& s, const std::vector<std::string>& page) {
+  Screen screen = PageScreen(s, page);
+  Picture& p = screen.pixels;
   uint32_t seed = 12345;
   for (int i = 0; i < 100; ++i) {
     seed = seed * 1103515245u + 12345u;
     const int x = (seed >> 8) % 320;
     seed = seed * 1103515245u + 12345u;
     const int y = 55 + (seed >> 8) % 290;
-    p.at(x, y) = uint8_t(224 + (seed >> 20) % 32);
-  }
-  static constexpr std::string_view kPage[] = {
-      "----------------------------------",
-      "The Velmora Party 96",
-      "",
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-      "abcdefghijklmnopqrstuvwxyz",
-      "0123456789 !\"#$%&'()*+,-./:;<=>?@",
-      "[\\]^_` Mixed Case, Music & Demos!",
-      "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
-      "----------------------------------",
-  };
-  int y = 100;
-  for (std::string_view line : kPage) {
-    DrawLine(p, s.font, line, y);
-    y += 22;
+    if (p.at(x, y) == 0) p.at(x, y) = uint8_t(224 + (seed >> 20) % 32);
   }
   return screen;
 }
@@ -207,14 +205,21 @@ Picture Rows(const Picture& p, int first, int count) {
 
 }  // namespace
 
-bool WritePreviews(const ShownContent& s, const std::string& directory, std::string* error) {
+bool WritePreviews(const ShownContent& s, const std::vector<std::vector<std::string>>& pages,
+                   const std::string& directory, std::string* error) {
   const std::string dir = directory + "/";
+  auto write = [&](const std::string& name, const RgbImage& image) {
+    if (WritePng(dir + name, image)) return true;
+    *error = "cannot write " + dir + name;
+    return false;
+  };
   Picture quarters(320, 200);
   BlitTransparent(quarters, s.quarters[0], 0, 0);
   BlitTransparent(quarters, s.quarters[1], 160, 0);
   BlitTransparent(quarters, s.quarters[2], 0, 100);
   BlitTransparent(quarters, s.quarters[3], 160, 100);
-  const Screen screens[4] = {ZoomScreen(s), SplitScreen(s), MainScreen(s), EndScreen(s)};
+  const std::vector<std::string> first = pages.empty() ? std::vector<std::string>{} : pages[0];
+  const Screen screens[4] = {ZoomScreen(s), SplitScreen(s), MainScreen(s, first), EndScreen(s)};
   const Screen font = FontSheet(s);
   const struct {
     const char* name;
@@ -224,8 +229,8 @@ bool WritePreviews(const ShownContent& s, const std::string& directory, std::str
       {"curtain.png", ToRgb(s.curtain, s.zoomPalette)},
       {"quarters.png", ToRgb(quarters, s.splitPalette)},
       {"reveal.png", ToRgb(s.reveal, s.splitPalette)},
-      {"top_band.png", ToRgb(Rows(s.topBand, 69, 55), s.mainPalette)},
-      {"bottom_band.png", ToRgb(Rows(s.bottomBand, 100, 50), s.mainPalette)},
+      {"top_band.png", ToRgb(TopBandOnScreen(s.topBand), s.mainPalette)},
+      {"bottom_band.png", ToRgb(BottomBandOnScreen(s.bottomBand), s.mainPalette)},
       {"end.png", ToRgb(s.endPicture, s.endPalette)},
       {"font.png", ToRgb(font.pixels, font.palette)},
       {"font_large.png", Enlarged(OnMonitor(font.pixels, font.palette), 2)},
@@ -235,10 +240,7 @@ bool WritePreviews(const ShownContent& s, const std::string& directory, std::str
       {"screen_end.png", OnMonitor(screens[3].pixels, screens[3].palette)},
   };
   for (const auto& f : files) {
-    if (!WritePng(dir + f.name, f.image)) {
-      *error = "cannot write " + dir + f.name;
-      return false;
-    }
+    if (!write(f.name, f.image)) return false;
   }
   const RgbImage fontOnMonitor = OnMonitor(font.pixels, font.palette);
   RgbImage sheet(2 * 640 + 12, 2 * 492 + fontOnMonitor.height);
@@ -246,11 +248,23 @@ bool WritePreviews(const ShownContent& s, const std::string& directory, std::str
     Paste(sheet, OnMonitor(screens[k].pixels, screens[k].palette), (k % 2) * 652, (k / 2) * 492);
   }
   Paste(sheet, fontOnMonitor, 0, 2 * 492);
-  if (!WritePng(dir + "contact_sheet.png", sheet)) {
-    *error = "cannot write " + dir + "contact_sheet.png";
-    return false;
+  if (!write("contact_sheet.png", sheet)) return false;
+
+  // Every page of the writer in true size, the screen as the finished page leaves it (without
+  // stars and bars), and all of them on one sheet of the scene window as a monitor shows it.
+  constexpr int kColumns = 3, kWindowTop = mainscene::kWindowTop,
+                kWindowRows = mainscene::kWindowRows;
+  const int rows = (int(pages.size()) + kColumns - 1) / kColumns;
+  RgbImage pageSheet(kColumns * 652, rows * (kWindowRows * 6 / 5 + 12));
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const Screen page = PageScreen(s, pages[i]);
+    char name[32];
+    std::snprintf(name, sizeof name, "page_%02zu.png", i + 1);
+    if (!write(name, ToRgb(page.pixels, page.palette))) return false;
+    Paste(pageSheet, OnMonitor(Rows(page.pixels, kWindowTop, kWindowRows), page.palette),
+          int(i % kColumns) * 652, int(i / kColumns) * (kWindowRows * 6 / 5 + 12));
   }
-  return true;
+  return pages.empty() || write("pages.png", pageSheet);
 }
 
 }  // namespace builder

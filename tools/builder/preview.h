@@ -1,5 +1,6 @@
 // Previews of a built data file: each picture as a PNG with the palette it is shown with, the
-// screens of the show put together as the scenes draw them, and a contact sheet of all of it.
+// screens of the show put together as the scenes draw them, a contact sheet of all of it, and the
+// writer's pages in the show's font.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 namespace builder {
 
 // Writes the PNG files into `directory` (which must exist); false when a file cannot be written.
-bool WritePreviews(const ShownContent& shown, const std::string& directory, std::string* error);
+bool WritePreviews(const ShownContent& shown, const std::vector<std::vector<std::string>>& pages,
+                   const std::string& directory, std::string* error);
 
 }  // namespace builder

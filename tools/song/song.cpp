@@ -3,10 +3,17 @@
 #include "tools/song/instruments.h"
 #include "tools/song/score/channels.h"
 #include "tools/song/score/score.h"
+#include "tools/song/song_text.h"
 
 namespace song {
 
-s3m::Module BuildSong() {
+s3m::Module BuildSong(std::string_view text) {
+  s3m::Module m = ModuleFromText(text);
+  m.instruments = BuildInstruments();
+  return m;
+}
+
+s3m::Module ComposeSong() {
   s3m::Module m;
   m.name = "Velmora Party 96";
   m.globalVolume = 64;

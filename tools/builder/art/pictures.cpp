@@ -6,10 +6,10 @@
 
 #include "tools/builder/art/canvas.h"
 #include "tools/builder/art/drawings.h"
-#include "tools/builder/art/quantize.h"
 #include "tools/builder/layout.h"
 #include "tools/builder/main_palette.h"
 #include "tools/builder/pcx.h"
+#include "tools/builder/quantize.h"
 
 namespace art {
 
@@ -17,6 +17,10 @@ namespace {
 
 using builder::Palette;
 using builder::Picture;
+using builder::Quantize;
+using builder::Quantized;
+using builder::QuantizeOptions;
+using builder::QuantizeTogether;
 
 // The zoom's last frame shows the picture 138 rows high; this width draws 240 columns.
 constexpr int kLogoWidth = 240, kLogoHeight = 138;

@@ -156,8 +156,16 @@ int RenderCard(const std::string& module, const std::string& wav) {
   return review::WriteWav(wav, r.stereo, 2, static_cast<int>(std::lround(r.rate))) ? 0 : 1;
 }
 
-int Sync() {
-  const s3m::Module m = song::BuildSong();
+int Sync(const std::string& path) {
+  s3m::Module m;
+  std::string error;
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  if (!s3m::ReadModule(bytes, m, error)) {
+    std::fprintf(stderr, "zorva-song-review: %s: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
   std::printf("wait                    order row  begins    passes    margin  sounding\n");
   for (const song::SyncEvent& e : song::PlanSync(m, 0.5))
     std::printf("%-22s  %5d %3d  %6.2f s  %6.2f s  %5.2f s  order %d row %d\n", e.what.c_str(),
@@ -182,9 +190,9 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "render") return RenderToWav(args[1], args[2]);
   if (args.size() == 3 && args[0] == "render-card") return RenderCard(args[1], args[2]);
   if (args.size() == 2 && args[0] == "levels") return Levels(args[1]);
-  if (args.size() == 1 && args[0] == "sync") return Sync();
+  if (args.size() == 2 && args[0] == "sync") return Sync(args[1]);
   std::fprintf(stderr,
                "usage: zorva-song-review samples DIR | render-card MODULE WAV | render MODULE WAV |"
-               " levels MODULE | sync\n");
+               " levels MODULE | sync MODULE\n");
   return 2;
 }

@@ -94,6 +94,43 @@ void CheckBarLine(size_t rows, std::string_view text) {
 
 }  // namespace
 
+s3m::Cell ParseCell(std::string_view token) {
+  if (token.empty()) Fail(token, "empty");
+  return ParseToken(token);
+}
+
+std::string CellText(const s3m::Cell& cell) {
+  static constexpr const char* kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                             "F#", "G-", "G#", "A-", "A#", "B-"};
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely about "text" + string.
+  std::string out;
+  if (cell.note == s3m::kNoteOff) {
+    out += '^';
+  } else if (cell.note == s3m::kNoNote) {
+    out += '.';
+  } else if ((cell.note & 15) < 12) {
+    out += kNames[cell.note & 15];
+    out += char('0' + (cell.note >> 4));
+  } else {
+    out += '?';
+  }
+  auto two = [&out](char mark, int v) {
+    out += mark;
+    out += char('0' + v / 10);
+    out += char('0' + v % 10);
+  };
+  if (cell.instrument != 0) two('@', cell.instrument);
+  if (cell.volume != s3m::kNoVolume) two('v', cell.volume);
+  if (cell.command != s3m::kNoCommand) {
+    out += ':';
+    out += char('A' + cell.command - 1);
+    out += kHex[cell.info >> 4];
+    out += kHex[cell.info & 15];
+  }
+  return out;
+}
+
 Line Parse(std::string_view text) {
   Line line;
   auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };

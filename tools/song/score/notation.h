@@ -13,6 +13,7 @@
 // unless the token names one.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,11 @@ using Line = std::vector<s3m::Cell>;
 
 // Throws std::invalid_argument naming the token that is not understood.
 Line Parse(std::string_view text);
+
+// One cell from one token, and back: a note, an instrument alone (".@05"), a volume, an effect or
+// any of them together; CellText names every field that the cell has, instrument included.
+s3m::Cell ParseCell(std::string_view token);
+std::string CellText(const s3m::Cell& cell);
 
 // Drum grid: one character per row, '.' for nothing, '|' a bar line, spaces ignored; each other
 // character is looked up in the legend, which gives its instrument, note and volume.

@@ -8,11 +8,11 @@
 
 #include "tools/builder/image.h"
 
-namespace art {
+namespace builder {
 
 struct Quantized {
-  builder::Picture picture;
-  builder::Palette palette;  // the chosen entries filled, entry 0 black
+  Picture picture;
+  Palette palette;  // the chosen entries filled, entry 0 black
 };
 
 struct QuantizeOptions {
@@ -30,4 +30,4 @@ inline Quantized Quantize(const std::vector<uint8_t>& rgba, int width, int heigh
   return QuantizeTogether({rgba}, {{width, height}}, options)[0];
 }
 
-}  // namespace art
+}  // namespace builder

@@ -1,20 +1,17 @@
-#include "tools/builder/art/quantize.h"
+#include "tools/builder/quantize.h"
 
 #include <libimagequant.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/builder/png.h"
+
 extern "C" void omp_set_num_threads(int);
 
-namespace art {
+namespace builder {
 
 namespace {
-
-// 8-bit to the DAC's 6 bits, rounding.
-uint8_t To6(uint8_t v) {
-  return uint8_t((v * 63 + 127) / 255);
-}
 
 void Check(liq_error e, const char* what) {
   if (e != LIQ_OK) {
@@ -73,7 +70,7 @@ std::vector<Quantized> QuantizeTogether(const std::vector<std::vector<uint8_t>>&
       map[k] = entries[next++];
     }
     Quantized& q = out[i];
-    q.picture = builder::Picture(uint16_t(w), uint16_t(h));
+    q.picture = Picture(uint16_t(w), uint16_t(h));
     q.palette = {};
     for (unsigned k = 0; k < palette->count; ++k) {
       if (map[k] == 0) continue;
@@ -89,4 +86,4 @@ std::vector<Quantized> QuantizeTogether(const std::vector<std::vector<uint8_t>>&
   return out;
 }
 
-}  // namespace art
+}  // namespace builder
