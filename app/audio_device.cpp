@@ -76,10 +76,19 @@ void AudioDevice::Write(const int16_t* frames, size_t count, double rate) {
   if (!heardSound_) {
     heardSound_ = std::any_of(frames, frames + 2 * count, [](int16_t s) { return s != 0; });
   }
+  interpolator_.Convert(frames, count, rate, &converted_, regulator_.correction());
+  // A pacing step's worth at a time: each queueing takes the device's lock, which its thread
+  // holds while it plays.
+  if (double(converted_.size() / 2) >= kQueueStep * rate_) Queue();
+}
+
+void AudioDevice::Queue() {
   const double now =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const uint64_t dryBefore = regulator_.dry();
-  const QueueRegulator::Action action = regulator_.BeforeWrite(QueuedSeconds(), playing_, now);
+  const double seconds = double(converted_.size() / 2) / rate_;
+  const QueueRegulator::Action action =
+      regulator_.BeforeWrite(QueuedSeconds(), playing_, now, seconds);
   if (heardSound_) underruns_ += regulator_.dry() - dryBefore;
   switch (action) {
     case QueueRegulator::Action::kPause:
@@ -89,24 +98,24 @@ void AudioDevice::Write(const int16_t* frames, size_t count, double rate) {
     case QueueRegulator::Action::kClear:
       SDL_ClearQueuedAudio(device_);
       break;
-    case QueueRegulator::Action::kDrop:
+    case QueueRegulator::Action::kDrop: {
+      // The end of it, which the device could only play late.
+      const auto keep = std::min(converted_.size(), 2 * size_t(regulator_.room() * rate_));
+      dropped_ += double((converted_.size() - keep) / 2) / rate_;
+      converted_.resize(keep);
+      break;
+    }
     case QueueRegulator::Action::kNone:
       break;
-  }
-  converted_.clear();
-  interpolator_.Convert(frames, count, rate, &converted_, regulator_.correction());
-  if (action == QueueRegulator::Action::kDrop) {
-    dropped_ += double(count) / rate;
-    regulator_.AfterWrite(0, QueuedSeconds(), playing_, now);
-    return;
   }
   if (volume_ < 100) {
     const float gain = float(volume_) / 100;
     for (float& sample : converted_) sample *= gain;
   }
   SDL_QueueAudio(device_, converted_.data(), Uint32(converted_.size() * sizeof(float)));
+  converted_.clear();
   const double level = QueuedSeconds();
-  if (regulator_.AfterWrite(double(converted_.size() / 2) / rate_, level, playing_, now)) {
+  if (regulator_.AfterWrite(seconds, level, playing_, now)) {
     SDL_PauseAudioDevice(device_, 0);
     playing_ = true;
   }
@@ -126,6 +135,7 @@ void AudioDevice::Hold() {
 }
 
 void AudioDevice::Drain() {
+  if (!converted_.empty()) Queue();
   if (!playing_) return;
   for (int i = 0; i < 20 && SDL_GetQueuedAudioSize(device_) > 0; ++i) SDL_Delay(5);
 }

@@ -47,15 +47,18 @@ class AudioDevice {
   bool playing() const;
 
  private:
+  static constexpr double kQueueStep = 0.0035;  // seconds: the output of a pacing step
+
   AudioDevice(uint32_t device, int rate, int bufferFrames);
   double QueuedSeconds() const;
+  void Queue();
 
   uint32_t device_;
   int rate_;
   double buffer_;  // the device's own, in seconds
   SoundInterpolator interpolator_;
   QueueRegulator regulator_;
-  std::vector<float> converted_;
+  std::vector<float> converted_;  // not yet queued
   bool playing_ = false;
   bool heardSound_ = false;
   int volume_ = 100;

@@ -18,9 +18,9 @@ class QueueRegulator {
   static constexpr double kTargetLow = 0.008;  // seconds
   static constexpr double kTooFull = 0.120;    // the clock stood still: start afresh
   // A device that plays slower than the rate can follow (one timed by the sleeps of a loaded
-  // machine) would fall ever further behind the picture: what finds the queue this full is left
-  // out. A device with a clock never gets there.
-  static constexpr double kCeiling = 0.018;
+  // machine) would fall ever further behind the picture: what would fill the queue beyond this
+  // is left out (kDrop, room()). A device with a clock never gets there.
+  static constexpr double kCeiling = 0.020;
   static constexpr double kMaxCorrection = 0.05;
   static constexpr double kMaxDrift = 0.04;
   static constexpr double kWindow = 0.25;  // seconds of output between two corrections
@@ -36,9 +36,9 @@ class QueueRegulator {
       : buffer_(deviceBuffer), startLevel_(kTargetLow + kBurst + deviceBuffer) {}
 
   enum class Action { kNone, kPause, kClear, kDrop };
-  // Before more output is queued at wall time now (seconds): level is what the queue still holds
-  // for the device, which plays its own buffer besides.
-  Action BeforeWrite(double level, bool playing, double now) {
+  // Before adding seconds of output are queued at wall time now (seconds): level is what the
+  // queue still holds for the device, which plays its own buffer besides.
+  Action BeforeWrite(double level, bool playing, double now, double adding) {
     if (playing && level <= 0) {
       // The device ran dry if it had more time than the queue and its buffer held.
       if (now - lastWrite_ > lastLevel_ + buffer_) ++dry_;
@@ -47,7 +47,10 @@ class QueueRegulator {
     }
     if (level > kTooFull) return Action::kClear;
     if (playing) {
-      if (level > kCeiling) return Action::kDrop;
+      if (level + adding > kCeiling) {
+        room_ = std::max(0.0, kCeiling - level);
+        return Action::kDrop;
+      }
       windowLow_ = std::min(windowLow_, level);
       if (windowQueued_ >= kWindow) {
         const double error = windowLow_ - kTargetLow;  // seconds
@@ -69,6 +72,8 @@ class QueueRegulator {
     return !playing && level >= startLevel_;
   }
   double correction() const { return correction_; }
+  // After kDrop: the seconds of the output that may still be queued; the rest is left out.
+  double room() const { return room_; }
   uint64_t dry() const { return dry_; }
 
  private:
@@ -78,6 +83,7 @@ class QueueRegulator {
   double lastLevel_ = 0;
   double correction_ = 1.0;
   double drift_ = 0;  // of the device's clock from the wall clock, as found so far
+  double room_ = 0;
   double windowLow_ = 1e9;
   double windowQueued_ = 0;
   uint64_t dry_ = 0;

@@ -216,8 +216,8 @@ TEST(AudioOut, TheDevicesInterpolatorKeepsTheTone) {
 
 // The interactive front end's rhythm: the emulated PC runs a pacing step's worth of virtual time
 // in a burst (a fraction of a millisecond), then sleeps until the wall clock reaches its end,
-// waking a little late; the pump queues 2 ms of output at a time. The device pulls its buffer
-// of 240 frames at 48 kHz whenever the last is done, by a clock of its own.
+// waking a little late; the device queues the step's output at once. The device pulls its
+// buffer of 240 frames at 48 kHz whenever the last is done, by a clock of its own.
 struct QueueRun {
   uint64_t starved = 0;              // device buffers that found the queue short
   uint64_t dry = 0;                  // as the regulator estimates them
@@ -227,7 +227,7 @@ struct QueueRun {
 
 QueueRun SimulateQueue(double deviceDrift, double minutes) {
   constexpr double kDeviceRate = 48000, kBuffer = 240 / kDeviceRate;
-  constexpr double kStep = 0.004, kPump = 0.002;
+  constexpr double kStep = 0.004, kPump = 0.004;
   app::QueueRegulator regulator(kBuffer);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> wake(0, 0.002), burst(0.0001, 0.001);
@@ -253,15 +253,16 @@ QueueRun SimulateQueue(double deviceDrift, double minutes) {
         nextPull += kBuffer / (1 + deviceDrift);
       }
       const double level = queued;
-      const auto action = regulator.BeforeWrite(level, playing, at);
-      if (action == app::QueueRegulator::Action::kPause) playing = false;
       const double chunk = kStep / pushes;
+      const auto action = regulator.BeforeWrite(level, playing, at, chunk * regulator.correction());
+      if (action == app::QueueRegulator::Action::kPause) playing = false;
       produced += chunk;
+      double adding = chunk * regulator.correction();
       if (action == app::QueueRegulator::Action::kDrop) {
         ++run.dropped;
-        continue;
+        adding = std::min(adding, regulator.room());
       }
-      queued += chunk * regulator.correction();
+      queued += adding;
       if (regulator.AfterWrite(chunk, queued, playing, at)) {
         playing = true;
         nextPull = at;
@@ -299,7 +300,8 @@ TEST(AudioOut, ADeviceSlowerThanAClockGetsLessNotLater) {
     const QueueRun run = SimulateQueue(drift, 2);
     EXPECT_EQ(run.starved, 0u);
     EXPECT_GT(run.dropped, 0u);
-    EXPECT_LT(run.highest + 240 / 48000.0, 0.025);
+    // Never more than the ceiling and the device's buffer.
+    EXPECT_LE(run.highest + 240 / 48000.0, app::QueueRegulator::kCeiling + 240 / 48000.0 + 1e-9);
   }
 }
 
