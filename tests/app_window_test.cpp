@@ -324,6 +324,15 @@ TEST_F(OffscreenWindow, PauseHoldsTheMachineAndItsSound) {
   EXPECT_TRUE(feed.empty());
 }
 
+// A word on the sound device where the person looks: the window's title.
+TEST_F(OffscreenWindow, TheTitleCarriesTheSoundNotice) {
+  app::Options options;
+  app::ShowHost show(options, app::TextScreen::kWindow);
+  ASSERT_TRUE(show.window()->Open());
+  show.SetNotice("no sound: the device is busy");
+  EXPECT_EQ(show.window()->title(), "ZORVA - no sound: the device is busy");
+}
+
 TEST(KeyboardFeed, SendsTheNextCodeOnlyOnceTheLastWasRead) {
   host::InterruptControllers pics;
   host::KeyboardController keyboard(pics);
