@@ -130,10 +130,10 @@ class Gf1 : public PortDevice, public TimedDevice {
   Time nextFrame_ = 0;  // when frame framesDone_ falls
   std::vector<int16_t> batch_;
   // The frames from framesDone_ on that some voice has already been mixed into: their sums, and
-  // the changes of the levels that voices standing still hold through them. Voice v is mixed
-  // up to voiceAhead_[v] of them.
+  // the levels that voices standing still hold through them. Voice v is mixed up to
+  // voiceAhead_[v] of them.
   std::vector<int64_t> left_, right_;
-  std::vector<int64_t> steadyLeft_ = {0}, steadyRight_ = {0};
+  std::vector<gf1::Hold> holds_;
   std::array<uint32_t, kVoiceCount> voiceAhead_{};
   AudioSink sink_;
 };
