@@ -497,9 +497,12 @@ void Gf1::RenderVoice(int v, uint64_t due) {
   const size_t target = size_t(due - framesDone_);
   if (target <= ahead) return;
   if (left_.size() < target) {
-    left_.resize(target, 0);
-    right_.resize(target, 0);
+    // Room for a good stretch more, zeroed once.
+    const size_t room = std::max(target, left_.size() + kBatchFrames);
+    left_.resize(room, 0);
+    right_.resize(room, 0);
   }
+  pending_ = std::max(pending_, target);
   const bool running = reset_ & kRun;
   // Unheard, the voices only move on.
   const bool audible = running && (reset_ & kDacOn) && !(mixControl_ & kLineOutOff);
@@ -615,13 +618,13 @@ void Gf1::FinishFrames(int16_t* out, size_t count) {
   holds_.erase(holds_.begin(), holds_.begin() + ptrdiff_t(next));
   for (gf1::Hold& h : holds_) h.from -= count;
   if (heldLeft != 0 || heldRight != 0) holds_.push_back({0, heldLeft, heldRight});
-  if (left_.size() == count) {
-    left_.clear();
-    right_.clear();
-  } else {
-    left_.erase(left_.begin(), left_.begin() + ptrdiff_t(count));
-    right_.erase(right_.begin(), right_.begin() + ptrdiff_t(count));
-  }
+  // The sums of the frames after these (of voices mixed ahead) to the front, and zeros behind.
+  const size_t rest = pending_ - count;
+  std::copy_n(left_.begin() + ptrdiff_t(count), rest, left_.begin());
+  std::copy_n(right_.begin() + ptrdiff_t(count), rest, right_.begin());
+  std::fill_n(left_.begin() + ptrdiff_t(rest), count, 0);
+  std::fill_n(right_.begin() + ptrdiff_t(rest), count, 0);
+  pending_ = rest;
 }
 
 }  // namespace host

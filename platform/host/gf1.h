@@ -129,10 +129,11 @@ class Gf1 : public PortDevice, public TimedDevice {
   uint64_t framesDone_ = 0;
   Time nextFrame_ = 0;  // when frame framesDone_ falls
   std::vector<int16_t> batch_;
-  // The frames from framesDone_ on that some voice has already been mixed into: their sums, and
-  // the levels that voices standing still hold through them. Voice v is mixed up to
-  // voiceAhead_[v] of them.
+  // The frames from framesDone_ on that some voice has already been mixed into: their sums
+  // (zero from pending_ on), and the levels that voices standing still hold through them.
+  // Voice v is mixed up to voiceAhead_[v] of them.
   std::vector<int64_t> left_, right_;
+  size_t pending_ = 0;
   std::vector<gf1::Hold> holds_;
   std::array<uint32_t, kVoiceCount> voiceAhead_{};
   AudioSink sink_;
