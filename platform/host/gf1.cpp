@@ -94,8 +94,9 @@ bool Gf1::ValidIrq(int irq) {
 Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
   switch (offset) {
     case kMixControl:
-    case kDramData:
       return write ? Touch::kAll : Touch::kNone;
+    case kDramData:  // sample memory: heard only where a voice reads it
+      return write && Heard(dramAddress_) ? Touch::kAll : Touch::kNone;
     case kData16:
     case kData8:
       if (!write) {
@@ -109,6 +110,19 @@ Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
     default:
       return Touch::kNone;
   }
+}
+
+// Whether a voice could read the byte at address before another register changes: any voice
+// that runs, or one that stands still on it, heard.
+bool Gf1::Heard(uint32_t address) const {
+  if (!(reset_ & kRun) || !(reset_ & kDacOn) || (mixControl_ & kLineOutOff)) return false;
+  for (int v = 0; v < activeVoices_; ++v) {
+    const Voice& voice = voices_[v];
+    if (voice.running()) return true;
+    if ((voice.volume >> 4) == 0) continue;
+    if (voice.Reads(address)) return true;
+  }
+  return false;
 }
 
 void Gf1::RenderFor(Touch touch) {

@@ -77,6 +77,7 @@ class Gf1 : public PortDevice, public TimedDevice {
  private:
   enum class Touch { kNone, kVoice, kAll };
   Touch Touches(uint16_t offset, bool write) const;
+  bool Heard(uint32_t address) const;
   void RenderFor(Touch touch);
   void RenderVoiceUntil(Time now);
   void RenderVoice(int v, uint64_t due);

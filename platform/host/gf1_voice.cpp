@@ -15,11 +15,6 @@ namespace {
 
 constexpr uint32_t kFractionMask = (1u << kFractionBits) - 1;
 
-// 16-bit samples: the word address keeps its 256 KB bank (bits 19-18) and the rest is doubled.
-uint32_t WordToByte(uint32_t word) {
-  return (word & 0xC0000) | ((word & 0x1FFFF) << 1);
-}
-
 int32_t Word(const uint8_t* memory, uint32_t word) {
   const uint32_t at = WordToByte(word);
   return int16_t(memory[at] | memory[(at + 1) & kMemoryMask] << 8);

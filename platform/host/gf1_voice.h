@@ -36,6 +36,11 @@ struct Hold {
   int64_t left, right;
 };
 
+// 16-bit samples: the word address keeps its 256 KB bank (bits 19-18) and the rest is doubled.
+constexpr uint32_t WordToByte(uint32_t word) {
+  return (word & 0xC0000) | ((word & 0x1FFFF) << 1);
+}
+
 // What voices add to a block of frames: frame by frame, and the levels they hold, kept apart.
 // The block's frame 0 is frame `base` of holds' count.
 struct MixSums {
@@ -64,6 +69,16 @@ struct Voice {
   int32_t Sample(const uint8_t* memory) const;
   // Moves on by one output frame: loops, turns round, or stops at the end.
   void Advance();
+  // Whether the sample at the current position takes the byte at address (with the next one).
+  bool Reads(uint32_t address) const {
+    const uint32_t at = position >> kFractionBits;
+    if (!(control & kSixteenBit)) return address == at || address == ((at + 1) & kMemoryMask);
+    for (const uint32_t word : {at, (at + 1) & kMemoryMask}) {
+      const uint32_t byte = WordToByte(word);
+      if (address == byte || address == ((byte + 1) & kMemoryMask)) return true;
+    }
+    return false;
+  }
   // Adds the voice's next count frames, at gain and pan, to the 2^-(9 + 15) scaled sums; moves
   // it on unless the chip is held in reset. memory holds kMemorySize bytes and kMemoryPadding
   // more that are never played.
