@@ -26,7 +26,7 @@ struct Gf1Config {
   int irq = 5;
 };
 
-class Gf1 : public PortDevice, public TimedDevice {
+class Gf1 final : public PortDevice, public TimedDevice {
  public:
   static constexpr int kVoiceCount = 32;
   static constexpr int kMinimumActiveVoices = 14;
