@@ -11,6 +11,7 @@
 #include "scenes/writer.h"
 #include "scenes/writer_text.h"
 #include "services/data_file.h"
+#include "services/timer_clock.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/module.h"
@@ -31,9 +32,10 @@ void Reset(T (&table)[N], const T& start = T{}) {
 }  // namespace
 
 void ResetSystemState() {
-  // Program control.
+  // Services and program control. (The frame meter of the measuring build runs on DOS only.)
   DataFile = 0;
   Timeline = TimelineState{};
+  TimerClock = TimerClockState{};
 
   // Sound.
   Driver = DriverState{};

@@ -334,6 +334,10 @@ FarPtr InterruptHandlerVector(void (*handler)()) {
   return FarPtr(uint16_t(value >> 16), uint16_t(value & 0xFFFF));
 }
 
+uint16_t InterruptsTaken() {
+  return uint16_t(M().handlerEntries());
+}
+
 uint32_t Div64By32(uint64_t dividend, uint32_t divisor) {
   // DIVL faults on a zero divisor or a quotient over 32 bits; the native machine saturates.
   if (divisor == 0) return 0xFFFFFFFFu;

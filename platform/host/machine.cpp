@@ -23,7 +23,7 @@ Machine::Machine(MachineConfig config, MachineHost& host)
     : config_(std::move(config)),
       host_(host),
       memory_(kMemorySize, 0),
-      pit_(pics_),
+      pit_(pics_, clock_),
       keyboard_(pics_),
       vga_(clock_),
       dos_(std::make_unique<Dos>(*this)),
@@ -174,6 +174,7 @@ void Machine::Interrupt(uint8_t vector) {
     auto it = std::find_if(handlers_.begin(), handlers_.end(),
                            [value](const auto& h) { return h.first == value; });
     if (it != handlers_.end()) {
+      ++handlerEntries_;
       it->second();
     } else {
       // A vector into nowhere would crash a real PC; here it returns at once.

@@ -157,6 +157,8 @@ class Machine : public IrqSink {
   bool writesWatched() const { return bool(writeTap_); }
   // The value for the vector table that runs handler.
   uint32_t RegisterHandler(void (*handler)());
+  // How often the interrupts have run one of those handlers.
+  uint64_t handlerEntries() const { return handlerEntries_; }
   // Dispatches a software or hardware interrupt through the vector table.
   void Interrupt(uint8_t vector);
   // Leaves the program's context if a stop is pending. Called at the end of hardware-layer calls.
@@ -292,6 +294,7 @@ class Machine : public IrqSink {
   bool interruptFlag_ = true;
   int interruptDepth_ = 0;
   uint64_t interruptsTaken_ = 0;
+  uint64_t handlerEntries_ = 0;
   std::vector<std::pair<uint32_t, void (*)()>> handlers_;
 
   // Spin detection for status ports.

@@ -129,7 +129,12 @@ class Vga final : public PortDevice, public TimedDevice {
   uint8_t Graphics(int index) const { return gc_[index & 15]; }
   uint8_t Crtc(int index) const { return crtc_[index & 31]; }
   const std::array<uint8_t, 768>& Dac() const { return dac_; }
+  // The start address registers as the program last wrote them, and the start address that the
+  // display uses: the CRT controller takes the registers at the start of each vertical retrace,
+  // so a write shows from the frame after that retrace. The line compare, the offset and the
+  // other registers act as they stand.
   uint16_t StartAddress() const { return uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
+  uint16_t DisplayStart() const { return displayStart_; }
   uint16_t LineCompare() const;
   bool InVerticalRetrace(Time now) const;
   // The frame the monitor would show if the beam started now.
@@ -228,6 +233,7 @@ class Vga final : public PortDevice, public TimedDevice {
   Time nextFrameStart_ = 0;       // when the next one begins
   Time retraceStart_ = 0;         // when its vertical retrace begins
   bool retraceCaptured_ = false;  // the current frame's retrace has been reported
+  uint16_t displayStart_ = 0;     // the start address taken at the last retrace
   mutable Status status_;
   const Clock& clock_;
   FrameSink frameSink_;

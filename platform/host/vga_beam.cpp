@@ -78,6 +78,9 @@ void Vga::RunUntil(Time now) {
         capture_.time = retraceStart_;
         frameSink_(capture_);
       }
+      // The frame just shown began at the start address of the retrace before; the next one
+      // begins at what the registers hold now.
+      displayStart_ = StartAddress();
       continue;
     }
     if (nextFrameStart_ > now) break;

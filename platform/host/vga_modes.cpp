@@ -97,6 +97,9 @@ void Vga::BiosSetMode(uint8_t mode) {
   dacWritePhase_ = dacReadPhase_ = 0;
   latches_ = 0;
   seqIndex_ = gcIndex_ = crtcIndex_ = 0;
+  // The BIOS's mode set takes longer than a frame on the real card (it clears the memory): the
+  // display starts where the mode's registers say when it returns.
+  displayStart_ = StartAddress();
   UpdateWritePath();
 
   if (mode == 0x13) {

@@ -84,7 +84,7 @@ void Vga::ScanoutGraphics(Frame& frame) const {
   const uint32_t rowAdvance = uint32_t(crtc_[0x13]) * 2;
   const uint32_t lineCompare = LineCompare();
   const bool byteMode = !(crtc_[0x14] & 0x40) && (crtc_[0x17] & 0x40);
-  uint32_t rowStart = StartAddress();
+  uint32_t rowStart = displayStart_;
   uint32_t rowScan = 0;
   uint32_t shownRow = 0;  // the memory row of the line before, when it was one of these
   bool shown = false;
@@ -138,7 +138,7 @@ void Vga::ScanoutText(Frame& frame) const {
   const uint32_t cursorAt = uint32_t(crtc_[0x0E]) << 8 | crtc_[0x0F];
   const bool cursorShown = !(crtc_[0x0A] & 0x20) && !((frameIndex_ >> 3) & 1);
   const uint32_t cursorFirst = crtc_[0x0A] & 0x1F, cursorLast = crtc_[0x0B] & 0x1F;
-  uint32_t rowStart = StartAddress();
+  uint32_t rowStart = displayStart_;
   uint32_t rowScan = 0;
   for (uint32_t line = 0; line < t.displayLines; ++line) {
     uint8_t* out = frame.pixels.data() + size_t(line) * frame.width;

@@ -1,9 +1,10 @@
 // The page's engine in node, without a browser: the quick check that the WebAssembly build runs
 // the same show as the native program, frame for frame and sample for sample.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { test } from 'node:test';
 
-import { every, pictureDifference, runNative, startEngine } from './support.mjs';
+import { every, page, pictureDifference, runNative, startEngine } from './support.mjs';
 
 const kSecondUs = 1e6;
 
@@ -12,6 +13,15 @@ function pictureAt(driver, n, last) {
   driver.run(Infinity, n);
   return driver.takePicture() || last;
 }
+
+test('the page is one file that names no other file and no host', () => {
+  const html = fs.readFileSync(page, 'utf8');
+  for (const [pattern, what] of [[/[a-z][a-z0-9+.-]*:\/\//i, 'an address'],
+                                 [/\s(src|href)\s*=/i, 'a part outside the page']]) {
+    const found = pattern.exec(html);
+    assert.equal(found && html.slice(found.index - 40, found.index + 40), null, what);
+  }
+});
 
 test('the sound menu takes its answers and ignores other keys', async () => {
   const d = await startEngine();
@@ -53,6 +63,55 @@ test('frames and the card\'s sound equal the native program\'s for the same menu
     if (card[i] !== wav.samples[i]) firstDifference = i;
   }
   assert.equal(firstDifference, -1, `the sound differs from frame ${firstDifference >> 1} on`);
+});
+
+test('the sound\'s queue stays at its level for a worklet whose clock runs fast or slow', async () => {
+  // A worklet played in simulation, its clock off the wall clock by a few per mille: the engine
+  // runs in slices of 4 ms of the wall clock, as the page's worker does.
+  for (const drift of [1.0015, 0.9985]) {
+    const d = await startEngine();
+    for (const c of '143') d.type(c.charCodeAt(0));
+    let queue = 0;
+    let playing = false;
+    let taken = 0;
+    let clears = 0;
+    let dry = 0;
+    let lowest = Infinity;
+    let highest = 0;
+    let rate = 44100;
+    for (let wall = 0; wall < 40000; wall += 4) {
+      d.run(wall * 1000, Infinity, wall);
+      const b = d.takeSound();
+      if (b) {
+        if (b.clearFirst) {
+          queue = 0;
+          clears = b.clears;
+          if (wall > 8000) assert.fail(`the queue was cleared at ${wall} ms`);
+        }
+        if (b.pauseFirst) playing = false;
+        queue += b.frames.length / 2;
+        if (b.startAfter) playing = true;
+        taken = b.sent;
+        rate = b.rate;
+      }
+      if (playing) {
+        const want = (4 / 1000) * rate * drift;
+        if (queue < want && wall > 8000) dry += 1;
+        queue = Math.max(0, queue - want);
+        if (wall > 20000) {
+          lowest = Math.min(lowest, queue / rate);
+          highest = Math.max(highest, queue / rate);
+        }
+      }
+      d.reportSound(queue, taken, clears, wall);
+    }
+    assert.equal(dry, 0, `drift ${drift}: the queue ran dry`);
+    assert.ok(lowest > 0.002 && highest < 0.08,
+              `drift ${drift}: the queue between ${lowest * 1000} and ${highest * 1000} ms`);
+    const correction = d.soundCorrection;
+    assert.ok(drift > 1 ? correction > 1 : correction < 1,
+              `drift ${drift}: correction ${correction}`);
+  }
 });
 
 test('the DOS switches reach the program as natively', async () => {
