@@ -171,6 +171,10 @@ inline constexpr Ramp kRamps[3] = {
 namespace text {
 inline constexpr uint8_t kFirstGlyphCode = 32;
 inline constexpr uint16_t kGlyphCount = 91;  // codes 32 to 122
+// The text's other codes: the end of each line, of each page and of the whole text.
+inline constexpr uint8_t kEndOfLine = 0;
+inline constexpr uint8_t kEndOfPage = 255;
+inline constexpr uint8_t kEndOfText = 254;
 inline constexpr uint16_t kCentreColumn = 160;
 inline constexpr uint16_t kPageTopRow = 100;
 inline constexpr uint16_t kLineHeight = 22;
