@@ -22,6 +22,11 @@ inline constexpr uint16_t kScreenWidth = 320;
 inline constexpr uint16_t kScreenHeight = 400;
 inline constexpr uint16_t kPaletteBytes = 768;  // 256 entries of red, green and blue, 0-63 each
 inline constexpr uint16_t kHalfPaletteBytes = kPaletteBytes / 2;
+// Its refresh: 800 x 449 dots of the 25.175 MHz dot clock, some 70.086 frames a second.
+namespace refresh {
+inline constexpr uint32_t kDots = 800 * 449;
+inline constexpr uint32_t kDotClock = 25175000;
+}  // namespace refresh
 
 // The composite data file: its name, the fixed offsets of its blocks and what each reader takes.
 namespace datafile {
