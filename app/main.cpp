@@ -258,11 +258,21 @@ void RunProgram() {
   ZorvaMain();
 }
 
-// The data file that the program could not open, where the host looked and why it failed.
+// The data file that the program could not use: where the host looked and why the open failed,
+// or how much of the file there is when it is too short for its blocks.
 void SayWhyTheDataFileFailed(host::Machine& machine) {
   const auto& failed = machine.dos().lastFailedOpen();
-  if (!failed || strcasecmp(failed->name.c_str(), datafile::kName) != 0) return;
-  Say("cannot open the data file " + failed->path.string() + ": " + failed->reason);
+  if (failed && strcasecmp(failed->name.c_str(), datafile::kName) == 0) {
+    Say("cannot open the data file " + failed->path.string() + ": " + failed->reason);
+    return;
+  }
+  const auto path = app::DataFilePath(machine.config().dosDirectory);
+  std::error_code ec;
+  const uintmax_t size = path ? std::filesystem::file_size(*path, ec) : 0;
+  if (!path || ec || size >= datafile::kMinimumSize) return;
+  Say("the data file " + std::filesystem::absolute(*path, ec).lexically_normal().string() +
+      " is too short: " + std::to_string(size) + " bytes, a complete one has " +
+      std::to_string(datafile::kMinimumSize));
 }
 
 // The show on the emulated PC, from power-on to the program's end or the front end's stop.

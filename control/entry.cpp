@@ -45,7 +45,11 @@ void ZorvaMain() {
     Fail(msg::kNotEnoughMemory);
   }
 
-  if (!hw::DosOpenRead(datafile::kName, &DataFile)) Fail(msg::kDataFileNotFound);
+  // A data file too short for its blocks is as unusable as a missing one, and says so the same
+  // way, before anything else happens.
+  if (!hw::DosOpenRead(datafile::kName, &DataFile) || !DataFileComplete()) {
+    Fail(msg::kDataFileNotFound);
+  }
 
   SoundMenu();
   MaskKeyboardInterrupt();

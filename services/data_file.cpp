@@ -7,3 +7,9 @@ uint16_t DataFile = 0;
 void SeekDataFile(uint32_t offset) {
   hw::DosSeek(DataFile, 0, offset);
 }
+
+bool DataFileComplete() {
+  const uint32_t size = hw::DosSeek(DataFile, 2, 0);
+  SeekDataFile(0);
+  return size >= datafile::kMinimumSize;
+}

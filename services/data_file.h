@@ -10,3 +10,7 @@ extern uint16_t DataFile;
 
 // Moves the data file's read position to an absolute offset.
 void SeekDataFile(uint32_t offset);
+
+// True when the open data file is long enough to hold every block; a shorter one would give a
+// black and silent show. Leaves the read position at the start, where the module is read from.
+bool DataFileComplete();

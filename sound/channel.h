@@ -16,6 +16,11 @@ struct ChannelState {
   uint8_t info = 0;     // parameter memory shared by all commands
   hw::FarPtr instrumentBlock;
   uint8_t looped = 0;
+  // Whether the sample that the voice last started loops. The card holds that sample's addresses
+  // until the next start, so its loop mode must stay too: a new instrument taken without a
+  // restart (after a portamento kept the old sample) changes looped, and a loop over the old
+  // sample's addresses could run from a loop start outside it.
+  uint8_t voiceLooped = 0;
   uint16_t period = 0;
   uint16_t restart = 0;  // 1 = the next voice update starts the sample afresh
   uint32_t step = 0;     // 16.16 source samples per output sample

@@ -38,7 +38,8 @@ void WriteAddress(uint8_t highRegister, uint32_t address) {
   GusWrite16(uint8_t(highRegister + 1), GusAddressLow(address));
 }
 
-void StartSample(const ChannelState& channel) {
+void StartSample(ChannelState& channel) {
+  channel.voiceLooped = channel.looped;
   GusDelay();
   const uint32_t start = channel.sampleStart;
   GusWrite16(gus::kPositionHigh, GusAddressHigh(start + channel.sampleOffset));
@@ -79,7 +80,7 @@ void UpdateVoice(uint8_t c, ChannelState& channel) {
     StartSample(channel);
   }
   GusSelectVoice(c);
-  WriteVoiceControl(channel.looped ? gus::kPlayLooped : gus::kPlayOnce);
+  WriteVoiceControl(channel.voiceLooped ? gus::kPlayLooped : gus::kPlayOnce);
 }
 
 }  // namespace

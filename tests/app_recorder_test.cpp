@@ -3,9 +3,15 @@
 // every run, frame and sample counts in step, files that ffprobe reads as they were meant.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,20 +21,34 @@
 
 #include "app/frame_grid.h"
 #include "app/frame_scaler.h"
+#include "app/media_file.h"
 #include "app/pixel_formats.h"
 #include "app/progress_bar.h"
 #include "app/record_script.h"
+#include "app/video_chunks.h"
 #include "control/entry.h"
 #include "scenes/writer.h"
 #include "scenes/writer_text.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
 
+extern char** environ;
+
 namespace {
 
 using app::FrameGrid;
 using testing_support::TempDir;
 constexpr host::Time kS = host::kSecond;
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  const auto bytes = ReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(FrameGrid, CountsTheFramesBeforeAMoment) {
   const host::Time p1 = FrameGrid::FrameTime(1);
@@ -170,13 +190,119 @@ TEST(PlanarScaler, Bt709LimitedRange) {
   }
 }
 
+// A picture of stripes that move with i, under a palette of many colours.
+std::shared_ptr<host::Frame> Moving(int w, int h, int i) {
+  auto f = std::make_shared<host::Frame>(Picture(w, h, {}));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) f->pixels[size_t(y * w + x)] = uint8_t((x + 3 * i) / 5 ^ (y / 7));
+  }
+  for (int c = 0; c < 256; ++c) {
+    f->dac[size_t(c) * 3] = uint8_t(c % 64);
+    f->dac[size_t(c) * 3 + 1] = uint8_t((c * 5) % 64);
+    f->dac[size_t(c) * 3 + 2] = uint8_t((255 - c) % 64);
+  }
+  return f;
+}
+
+// The FFV1 layout is the frame scaler's picture, byte for byte, at any size; and a scaler that
+// keeps what did not change gives what a fresh one gives.
+TEST(PlanarScaler, Bgr0IsTheFrameScalersPicture) {
+  for (const auto& [w, h] : {std::pair{960, 720}, {958, 718}, {640, 480}, {18, 14}}) {
+    for (const auto& [fw, fh] : {std::pair{320, 400}, {720, 400}}) {
+      auto f = Moving(fw, fh, 0);
+      app::PlanarScaler kept(app::PlaneLayout::kBgr0, w, h);
+      std::vector<uint8_t> bgr0(size_t(w) * h * 4);
+      uint8_t* planes[] = {bgr0.data()};
+      const int strides[] = {w * 4};
+      kept.Scale(*f, planes, strides, false);
+      f = Moving(fw, fh, 1);
+      std::fill_n(f->pixels.begin() + 10 * fw, fw, 7);
+      kept.Scale(*f, planes, strides, true);
+      app::FrameScaler rgb(w, h);
+      rgb.Scale(*f);
+      bool same = true;
+      for (size_t i = 0; i < size_t(w) * h && same; ++i) {
+        same = bgr0[i * 4] == rgb.rgb()[i * 3 + 2] && bgr0[i * 4 + 1] == rgb.rgb()[i * 3 + 1] &&
+               bgr0[i * 4 + 2] == rgb.rgb()[i * 3] && bgr0[i * 4 + 3] == 0;
+      }
+      EXPECT_TRUE(same) << w << "x" << h << " from " << fw << "x" << fh;
+    }
+  }
+}
+
+// 4:2:0 from the palette and the indices: what converting the frame scaler's colours would give,
+// to within the rounding of one step (each 2 x 2 block's average for the chroma).
+TEST(PlanarScaler, YuvIsTheScaledColoursConverted) {
+  const int w = 958, h = 718;
+  const auto f = Moving(320, 400, 3);
+  app::PlanarScaler scaler(app::PlaneLayout::kYuv420, w, h);
+  std::vector<uint8_t> y(size_t(w) * h), cb(size_t(w / 2) * (h / 2)), cr(cb.size());
+  uint8_t* planes[] = {y.data(), cb.data(), cr.data()};
+  const int strides[] = {w, w / 2, w / 2};
+  scaler.Scale(*f, planes, strides, false);
+  app::FrameScaler rgb(w, h);
+  rgb.Scale(*f);
+  auto at = [&](int x, int yy, int c) { return int(rgb.rgb()[(size_t(yy) * w + x) * 3 + c]); };
+  int worst = 0;
+  for (int yy = 0; yy < h; ++yy) {
+    for (int x = 0; x < w; ++x) {
+      const double luma = 16 + (47 * at(x, yy, 0) + 157 * at(x, yy, 1) + 16 * at(x, yy, 2)) / 256.0;
+      worst = std::max(worst, int(std::lround(std::abs(y[size_t(yy) * w + x] - luma))));
+    }
+  }
+  for (int yy = 0; yy < h / 2; ++yy) {
+    for (int x = 0; x < w / 2; ++x) {
+      double r = 0, g = 0, b = 0;
+      for (int k = 0; k < 4; ++k) {
+        r += at(2 * x + k % 2, 2 * yy + k / 2, 0) / 4.0;
+        g += at(2 * x + k % 2, 2 * yy + k / 2, 1) / 4.0;
+        b += at(2 * x + k % 2, 2 * yy + k / 2, 2) / 4.0;
+      }
+      const size_t i = size_t(yy) * (w / 2) + x;
+      worst = std::max(
+          worst, int(std::lround(std::abs(cb[i] - (128 + (-26 * r - 86 * g + 112 * b) / 256)))));
+      worst = std::max(
+          worst, int(std::lround(std::abs(cr[i] - (128 + (112 * r - 102 * g - 10 * b) / 256)))));
+    }
+  }
+  EXPECT_LE(worst, 1);
+}
+
+// The recording's file depends on the pictures and the sound alone: encoded by one worker or by
+// several (which finish their chunks in any order), it has the same bytes.
+TEST(VideoChunks, TheFileIsTheSameWhateverTheWorkers) {
+  TempDir dir;
+  for (const auto kind : {app::VideoKind::kH264, app::VideoKind::kFfv1}) {
+    std::vector<uint8_t> bytes[2];
+    for (int run = 0; run < 2; ++run) {
+      const auto encoding = app::EncodingFor(kind, 160, 120);
+      std::string error;
+      auto chunks = app::VideoChunks::Create(encoding, 160, 120, {run == 0 ? 1 : 3, 0}, &error);
+      ASSERT_TRUE(chunks) << error;
+      const auto path = dir.path() / ("run" + std::to_string(run));
+      auto file = app::MediaFile::Create(path, encoding, *chunks, true, &error);
+      ASSERT_TRUE(file) << error;
+      // Two and a half chunks or more of moving pictures, some shown for several frames, and a
+      // tone beside them.
+      std::vector<int16_t> tone(2 * 1470);
+      for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(chunks->Add(Moving(320, 400, i), uint64_t(1 + i % 4)));
+        for (size_t k = 0; k < tone.size(); ++k)
+          tone[k] = int16_t(8000 * std::sin(0.01 * (i * 2940 + k)));
+        file->AddSound(tone.data(), tone.size() / 2);
+      }
+      chunks->Close();
+      file->EndSound();
+      ASSERT_TRUE(file->Finish(&error)) << error;
+      bytes[run] = ReadFile(path);
+    }
+    EXPECT_GT(bytes[0].size(), 10000u);
+    EXPECT_TRUE(bytes[0] == bytes[1]) << (kind == app::VideoKind::kH264 ? "H.264" : "FFV1");
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Recordings by the program.
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // The RGB pixels of a PNG file that the recorder wrote; nothing when it cannot be read.
 std::vector<uint8_t> ReadPngRgb(const std::filesystem::path& path) {
@@ -218,6 +344,28 @@ class RecordingTest : public ::testing::Test {
     return binary_ + " --dir=" + data_.string() + " --record=" + out.string() + " " + options;
   }
   bool HaveFfmpeg() { return Shell("ffmpeg -version") == 0 && Shell("ffprobe -version") == 0; }
+  struct Outcome {
+    int code;
+    std::string out, err;
+  };
+  // The command under sh, with its standard output and error kept apart.
+  Outcome Run(const std::string& command) {
+    const auto out = dir_.path().parent_path() / (dir_.path().filename().string() + ".out");
+    const auto err = dir_.path().parent_path() / (dir_.path().filename().string() + ".err");
+    const int status = std::system((command + " >" + out.string() + " 2>" + err.string()).c_str());
+    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return o;
+  }
+  std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   std::string binary_;
   std::filesystem::path data_;
   TempDir dir_;
@@ -285,10 +433,18 @@ TEST_F(RecordingTest, MatroskaVideoIsCompleteAndReproducible) {
   EXPECT_EQ(entries, 2u);
 }
 
-TEST_F(RecordingTest, Mp4PlaysEverywhere) {
+// H.264 and AAC in MP4 as every player takes it, and the same bytes on a second run.
+TEST_F(RecordingTest, Mp4PlaysEverywhereAndIsTheSameOnEveryRun) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "no ffmpeg";
-  const auto out = dir_.path() / "show.mp4";
-  ASSERT_EQ(Shell(Record(out, "--video-size=320x240 --time-limit=3s")), 0);
+  std::vector<uint8_t> files[2];
+  for (int run = 0; run < 2; ++run) {
+    const auto out = dir_.path() / ("run" + std::to_string(run) + ".mp4");
+    ASSERT_EQ(Shell(Record(out, "--video-size=320x240 --time-limit=3s")), 0);
+    files[run] = ReadFile(out);
+  }
+  ASSERT_GT(files[0].size(), 1000u);
+  EXPECT_TRUE(files[0] == files[1]);
+  const auto out = dir_.path() / "run0.mp4";
   const auto probe = Capture(
       "ffprobe -v error -count_frames -show_entries "
       "stream=codec_name,profile,pix_fmt,r_frame_rate,nb_read_frames,"
@@ -373,11 +529,127 @@ TEST(ProgressBar, ShowsShareTimesSpeedAndTimeLeft) {
             "[####] 100%  2:10 of 2:00  5.0x real time  0:00 left");
 }
 
-TEST_F(RecordingTest, AFailedOutputIsAnErrorNotASuccess) {
-  // The folder cannot be made: a file is in the way.
-  const auto blocker = dir_.path() / "file";
-  std::ofstream(blocker) << "x";
-  EXPECT_EQ(Shell(Record(blocker / "frames", "--time-limit=1s")), 1);
+// An output that cannot be had is an error before the show (nothing on the program's text screen,
+// nothing made), with a message that names it as it was given.
+TEST_F(RecordingTest, AnOutputThatCannotBeHadFailsBeforeTheShow) {
+  const auto d = dir_.path();
+  std::ofstream(d / "file") << "x";
+  std::filesystem::create_directory(d / "x.mp4");
+  std::filesystem::create_directory(d / "used");
+  std::ofstream(d / "used" / "notes.txt") << "mine";
+  struct Case {
+    std::string name;  // under the test's folder
+    std::string says;  // in the message
+  };
+  for (const Case& c :
+       {Case{"file/frames", "frames"}, Case{"x.mp4", "folder"}, Case{"show.avi", ".avi"},
+        Case{"missing/show.mp4", "missing/show.mp4"}, Case{"used", "--overwrite"}}) {
+    const auto before = Entries(d);
+    const auto r = Run(Record(d / c.name, "--time-limit=1s"));
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_EQ(r.out, "") << c.name << ": the show started";
+    EXPECT_NE(r.err.find((d / c.name).string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(Entries(d), before) << c.name;
+  }
+  EXPECT_EQ(Entries(d / "used"), std::vector<std::string>{"notes.txt"});
+}
+
+// --overwrite records into a folder that holds files: the old recording's frames and sound go,
+// nothing else does.
+TEST_F(RecordingTest, OverwriteReplacesOnlyTheFramesOfARecording) {
+  const auto out = dir_.path() / "frames";
+  std::filesystem::create_directory(out);
+  std::ofstream(out / "notes.txt") << "mine";
+  std::ofstream(out / "frame-999999.png") << "old";
+  std::ofstream(out / "sound.wav") << "old";
+  ASSERT_EQ(Shell(Record(out, "--overwrite --video-size=16x16 --time-limit=100ms")), 0);
+  const auto names = Entries(out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "notes.txt"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "frame-999999.png"), 0);
+  EXPECT_EQ(names.size(), 2 + FrameGrid::FramesBefore(100 * host::kMillisecond + 1));
+  EXPECT_GT(std::filesystem::file_size(out / "sound.wav"), 44u);
+}
+
+// A file of the output's name survives a recording that fails (here the file size limit stands
+// for a full disk), no file of the recording's is left, and the message names the output.
+TEST_F(RecordingTest, AFailedRecordingLeavesTheFileThatWasThere) {
+  const auto out = dir_.path() / "show.mkv";
+  std::ofstream(out) << "the old recording";
+  // Files of the names the recorder once used for itself are the user's.
+  std::ofstream(dir_.path() / "show.mkv.pictures.mkv") << "mine";
+  std::ofstream(dir_.path() / "show.mkv.sound.wav") << "mine";
+  const auto r = Run("trap '' XFSZ; ulimit -f 200; exec " +
+                     Record(out, "--video-size=640x480 --time-limit=2s"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(out.string()), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(".part"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadText(out), "the old recording");
+  EXPECT_EQ(Entries(dir_.path()),
+            (std::vector<std::string>{"show.mkv", "show.mkv.pictures.mkv", "show.mkv.sound.wav"}));
+  EXPECT_EQ(ReadText(dir_.path() / "show.mkv.sound.wav"), "mine");
+}
+
+// Two recordings into one name at once, of different lengths: each writes a file of its own, both
+// succeed, and the name ends up with one of them, complete.
+TEST_F(RecordingTest, TwoRecordingsIntoOneNameDoNotMeet) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "no ffmpeg";
+  const auto out = dir_.path() / "show.mp4";
+  const std::string shorter = Record(out, "--video-size=320x240 --time-limit=2s");
+  const std::string longer = Record(out, "--video-size=320x240 --time-limit=3s");
+  ASSERT_EQ(
+      Shell("(" + shorter + " & p=$!; " + longer + "; b=$?; wait $p; [ $? = 0 ] && [ $b = 0 ])"),
+      0);
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"show.mp4"});
+  const auto probe = Capture(
+      "ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames "
+      "-of csv=p=0 " +
+      out.string());
+  EXPECT_TRUE(probe == "141\n" || probe == "211\n") << probe;
+}
+
+// A second stop signal while the first one's recording is being finished ends the program at
+// once, and its file goes with it: what had the output's name stays.
+TEST_F(RecordingTest, ASecondStopSignalLeavesNothingBehind) {
+  const auto out = dir_.path() / "show.mp4";
+  std::ofstream(out) << "the old recording";
+  const std::string command = "exec " + Record(out, "--video-size=64x48");
+  pid_t pid = -1;
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  // The recording is under way once its file is there (within a few seconds).
+  bool started = false;
+  for (int i = 0; i < 500 && !started; ++i) {
+    usleep(10000);
+    started = Entries(dir_.path()).size() > 1;
+  }
+  EXPECT_TRUE(started);
+  // Two signals of different kinds cannot merge into one.
+  kill(pid, SIGINT);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  // Whichever came second ended it.
+  EXPECT_TRUE(WIFEXITED(status) &&
+              (WEXITSTATUS(status) == 128 + SIGTERM || WEXITSTATUS(status) == 128 + SIGINT))
+      << status;
+  EXPECT_EQ(Entries(dir_.path()), std::vector<std::string>{"show.mp4"});
+  EXPECT_EQ(ReadText(out), "the old recording");
+}
+
+// At the largest frame size the recording holds its encoder's frames, not gigabytes: the pictures
+// on their way are bounded by their bytes, and the encoders by what they hold at that size.
+TEST_F(RecordingTest, TheLargestFrameSizeTakesLessThanAGigabyte) {
+  const std::string command =
+      "exec " + Record(dir_.path() / "big.mp4", "--video-size=7680x4320 --time-limit=300ms");
+  pid_t pid = -1;
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "kB at the peak";  // its children's included
 }
 
 }  // namespace

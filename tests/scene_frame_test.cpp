@@ -139,10 +139,11 @@ TEST(MainSceneFrame, ShowsThePageItDrew) {
       starts.push_back(tm.machine().vga().StartAddress());
       drawPages.push_back(Video.DrawPage.address);
     }
+    WaitRetrace();  // the display takes the last flip's page at its retrace
   });
   EXPECT_EQ(starts, (std::vector<uint16_t>{0, 32768, 0}));
   EXPECT_EQ(drawPages, (std::vector<uint16_t>{32768, 0, 32768}));
-  // The last retrace's picture is page 0 as the third frame drew it.
+  // The frame after the last flip is page 0 as the third frame drew it.
   const host::Frame& shown = tm.host().frames.back();
   ASSERT_EQ(shown.width, 320);
   ASSERT_EQ(shown.height, 400);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "control/entry.h"
 #include "control/song_wait.h"
@@ -105,6 +106,75 @@ TEST(ShowWithSoundTest, ACardAtAnotherPortGivesASilentShowThatStillRunsAndLeaves
   EXPECT_EQ(pc.test().host().modes, (std::vector<uint8_t>{0x13, 0x13, 0x13, 0x03}));
   const auto& audio = pc.audio();
   EXPECT_TRUE(std::all_of(audio.begin(), audio.end(), [](int16_t v) { return v == 0; }));
+}
+
+// The built data file with its song changed, and how the show goes on it with sound: where the
+// song stands when the zoom scene's fade begins, when the main scene begins, and whether the show
+// gave up on the song. Esc 100 frames into the main scene.
+struct ShowOnSong {
+  Position atZoomSceneEnd;
+  double mainSceneSeconds = 0;
+  int exitCode = -1;
+  uint8_t stalled = 0;
+};
+
+ShowOnSong RunOnSong(const std::function<void(std::vector<uint8_t>&)>& change) {
+  std::vector<uint8_t> data = BuiltDataFile();
+  change(data);
+  SoundMachine pc(data);
+  host::Machine& m = pc.machine();
+  pc.test().host().keys = {'1', '4', '3'};
+  ShowOnSong run;
+  int uploads = 0;
+  m.SetPortTap([&](const host::Machine::PortAccess& a) {
+    if (a.write && a.port == 0x3C8 && !a.wide && a.value == 0 && ++uploads == 2) {
+      run.atZoomSceneEnd = {SongPosition.order, SongPosition.row};
+    }
+  });
+  uint64_t mainFrame = 0;
+  pc.test().host().onFrame = [&](const host::Frame& f) {
+    if (pc.test().host().modes.size() == 3 && !mainFrame) {
+      mainFrame = f.number;
+      run.mainSceneSeconds = double(m.Now()) / double(host::kSecond);
+    }
+    if (mainFrame && f.number == mainFrame + 100) m.SendScanCode(0x01);
+  };
+  run.exitCode = pc.Run([] { ZorvaMain(); });
+  run.stalled = Timeline.SongStalled;
+  return run;
+}
+
+// The song's order list and header, at their places in the file.
+constexpr size_t kOrderCount = 0x20, kTempo = 0x32, kOrders = 0x60;
+
+TEST(ShowWithSoundTest, ASongThatNeverReachesItsOrderIsGivenUpAndTheShowGoesOn) {
+  if (BuiltDataFile().empty()) GTEST_SKIP() << "no built data file";
+  // One order: the first pattern, then the song's end over and over. It reaches row 31 for the
+  // zoom, but never order 1 for the zoom scene's fade.
+  const ShowOnSong run = RunOnSong([](std::vector<uint8_t>& d) {
+    const size_t orders = d[kOrderCount] | d[kOrderCount + 1] << 8;
+    std::fill(d.begin() + kOrders + 1, d.begin() + kOrders + orders, 255);
+  });
+  EXPECT_EQ(run.stalled, 1);
+  EXPECT_EQ(run.atZoomSceneEnd.order, 0);
+  EXPECT_EQ(run.exitCode, 0);
+  // The zoom starts on row 31 (3.7 s in), the zoom, its hold and the curtain take 5.6 s; the
+  // wait gives the song 18.5 s before the show goes on by its frame counts, about 6 s to the
+  // main scene.
+  EXPECT_GT(run.mainSceneSeconds, 30);
+  EXPECT_LT(run.mainSceneSeconds, 40);
+}
+
+TEST(ShowWithSoundTest, ASongAtHalfItsTempoIsLateButStillLeadsTheShow) {
+  if (BuiltDataFile().empty()) GTEST_SKIP() << "no built data file";
+  // Every wait takes longer, the longest (the zoom scene's fade) about 13 s: within what the
+  // show allows.
+  const ShowOnSong run =
+      RunOnSong([](std::vector<uint8_t>& d) { d[kTempo] = uint8_t(d[kTempo] / 2); });
+  EXPECT_EQ(run.stalled, 0);
+  EXPECT_EQ(run.atZoomSceneEnd.order, 1);
+  EXPECT_EQ(run.atZoomSceneEnd.row, 49);
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ TEST(FlipPageTest, ShowsThePageDrawnAndSwapsDrawPage) {
   EXPECT_EQ(drawAfterSecond.segmentOffset, 0);
 }
 
-TEST(FlipPageTest, TheNextCapturedFrameShowsTheNewPage) {
+// The flip's retrace ends the last frame of the page shown before; the display takes the new
+// page there, for the frame after it.
+TEST(FlipPageTest, TheFrameAfterTheFlipShowsTheNewPage) {
   TestMachine pc;
   pc.host().keepFrames = true;
   pc.Run([] {
@@ -110,6 +112,7 @@ TEST(FlipPageTest, TheNextCapturedFrameShowsTheNewPage) {
     hw::Write8(hw::FarPtr(0xA000, 0x8000), 0x55);  // page 1, top-left pixels
     FlipPage();                                    // shows page 0
     FlipPage();                                    // shows page 1
+    WaitRetrace();
   });
   const auto& frames = pc.host().frames;
   ASSERT_GE(frames.size(), 2u);
@@ -157,6 +160,7 @@ TEST_P(SplitScreenTest, ScanLinesShowTheirRows) {
     SetPlanarMode();
     FillRows();
     SetSplitScreen(c.start, c.line);
+    WaitRetrace();  // where the display takes the start address
   });
   const host::Frame frame = pc.machine().vga().Scanout();
   for (int y = 0; y < 400; ++y) {
@@ -169,6 +173,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SplitCase{32000, 400, [](int y) { return 400 + y; }},
                       SplitCase{16000, 200, [](int y) { return y <= 200 ? 200 + y : y - 201; }},
                       SplitCase{0, 1023, [](int y) { return y; }}));
+
+// The display takes the start address at the start of each vertical retrace; the line compare
+// acts as it stands. Written in the middle of a frame, the split's line moves in that very frame,
+// its start address in the next.
+TEST(SplitScreenTest, AStartAddressWrittenMidFrameShowsFromTheNextFrame) {
+  TestMachine pc;
+  pc.host().keepFrames = true;
+  host::Machine& m = pc.machine();
+  uint64_t written = 0;
+  pc.Run([&] {
+    SetPlanarMode();
+    FillRows();
+    WaitRetrace();
+    m.AdvanceTo(m.Now() + m.vga().FramePeriod() / 2);  // the beam on line 190 or so
+    written = m.vga().framesStarted();
+    SetSplitScreen(100 * 80, 300);
+    WaitRetrace();
+    WaitRetrace();
+  });
+  const auto& frames = pc.host().frames;
+  auto rowsOf = [&](uint64_t number) {
+    std::vector<int> rows;
+    for (const host::Frame& f : frames) {
+      if (f.number != number) continue;
+      for (int y = 0; y < 400; ++y) rows.push_back(f.pixels[y * 320 + 7]);
+    }
+    return rows;
+  };
+  auto expected = [](int firstRow) {
+    std::vector<int> rows;
+    for (int y = 0; y < 400; ++y) rows.push_back((y <= 300 ? firstRow + y : y - 301) % 251);
+    return rows;
+  };
+  EXPECT_EQ(rowsOf(written), expected(0));
+  EXPECT_EQ(rowsOf(written + 1), expected(100));
+}
 
 TEST(SplitScreenTest, UnlocksAndSetsTheLineCompareBits) {
   TestMachine pc;

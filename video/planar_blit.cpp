@@ -27,12 +27,19 @@ uint16_t ByteAddress(uint16_t x, uint16_t y) {
   return uint16_t(y * kBytesPerLine + (x >> 2));
 }
 
+// What of count rows (or columns) from first on the screen shows.
+uint16_t OnScreen(uint16_t first, uint16_t count, uint16_t screen) {
+  if (first >= screen) return 0;
+  return count < screen - first ? count : uint16_t(screen - first);
+}
+
 void ColumnBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page, bool reveal) {
   const uint16_t w = picture.Width();
   const uint16_t h = picture.Height();
+  const uint16_t columns = reveal ? OnScreen(x, w, kScreenWidth) : w;
   PlaneWalk walk(x, ByteAddress(x, y));
   vga::SetMapMask(walk.mask);
-  for (uint16_t col = 0; col < w; ++col) {
+  for (uint16_t col = 0; col < columns; ++col) {
     uint16_t address = walk.address;
     uint16_t index = col;
     for (uint16_t row = 0; row < h; ++row) {
@@ -126,7 +133,8 @@ void RowBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page, uint16
 }  // namespace
 
 void CurtainBlit(uint16_t x, uint16_t y, RawPicture picture, hw::FarPtr page) {
-  RowBlit(x, y, picture, page, picture.Width(), picture.Height(), 256, 256, true);
+  RowBlit(x, y, picture, page, picture.Width(), OnScreen(y, picture.Height(), kScreenHeight), 256,
+          256, true);
 }
 
 void ZoomBlit(uint16_t x, uint16_t y, RawPicture picture, uint16_t w, uint16_t h, hw::FarPtr page) {

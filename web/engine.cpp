@@ -2,29 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "control/entry.h"
 #include "platform/host/gf1_attach.h"
 
 namespace web {
-
-// Brings the card's output out every couple of milliseconds of virtual time, whatever the program
-// is doing.
-class Engine::AudioPump : public host::TimedDevice {
- public:
-  static constexpr host::Time kPeriod = 2 * host::kMillisecond;
-  explicit AudioPump(host::Gf1& card) : card_(card) {}
-  host::Time NextEvent() const override { return next_; }
-  void RunUntil(host::Time now) override {
-    card_.RenderUntil(now);
-    card_.Flush();
-    while (next_ <= now) next_ += kPeriod;
-  }
-
- private:
-  host::Gf1& card_;
-  host::Time next_ = kPeriod;
-};
 
 Engine::Engine(EngineSettings settings) {
   host::MachineConfig config;
@@ -40,8 +23,6 @@ Engine::Engine(EngineSettings settings) {
       if (capturing_) captured_.insert(captured_.end(), frames, frames + 2 * count);
       audio_.Write(frames, count, rate, wallSeconds_);
     });
-    pump_ = std::make_unique<AudioPump>(*card_);
-    machine_->AttachTimed(pump_.get());
   }
   machine_->Start([] { ZorvaMain(); });
 }
@@ -54,18 +35,30 @@ void Engine::Run(host::Time until, uint64_t untilFrame, double wallSeconds) {
   wallSeconds_ = wallSeconds;
   if (machine_->finished()) return;
   for (;;) {
-    if (waitingKey_ && typed_.empty()) return;
-    if (machine_->Now() >= until_ || (shownFrame_ && latest_.number >= untilFrame_)) return;
+    if ((waitingKey_ && typed_.empty()) ||
+        machine_->Now() >= until_ || (seenRetrace_ && lastNumber_ >= untilFrame_)) {
+      FlushSound();
+      return;
+    }
     if (!machine_->Resume()) break;
   }
   // The end: the rest of the sound, and the text screen the program left.
-  if (card_) {
-    card_->RenderUntil(machine_->Now());
-    card_->Flush();
-  }
-  latest_ = machine_->vga().Scanout();
-  latest_.number = machine_->vga().framesStarted();
-  latestNew_ = true;
+  FlushSound();
+  OwnPicture();
+}
+
+void Engine::FlushSound() {
+  // The page sends the sound once a slice, so the card's output comes out once a slice too.
+  if (!card_) return;
+  card_->RenderUntil(machine_->Now());
+  card_->Flush();
+}
+
+void Engine::OwnPicture() {
+  own_ = machine_->vga().Scanout();
+  own_.number = machine_->vga().framesStarted();
+  latest_ = &own_;
+  lastNumber_ = own_.number;
 }
 
 Engine::State Engine::state() const {
@@ -93,9 +86,7 @@ std::optional<uint8_t> Engine::WaitKey() {
   // takes, and so is the show after it. The page shows the text screen meanwhile.
   while (typed_.empty()) {
     if (machine_->stopRequested()) return std::nullopt;
-    latest_ = machine_->vga().Scanout();
-    latest_.number = machine_->vga().framesStarted();
-    latestNew_ = true;
+    OwnPicture();
     waitingKey_ = true;
     machine_->Pause();
   }
@@ -106,25 +97,48 @@ std::optional<uint8_t> Engine::WaitKey() {
 }
 
 void Engine::OnFrame(const host::Frame& frame) {
-  latest_ = frame;
-  latestNew_ = true;
-  shownFrame_ = true;
-  if (frame.time >= until_ || frame.number >= untilFrame_) machine_->Pause();
+  seenRetrace_ = true;
+  lastNumber_ = frame.number;
+  if (frame.time < until_ && frame.number < untilFrame_) return;
+  // The slice ends here. The frame stays alive while the program is paused in this call, which
+  // is when the page takes the picture: no copy of it is needed.
+  latest_ = &frame;
+  machine_->Pause();
+  latest_ = nullptr;
 }
 
+namespace {
+
+// Whether two pictures' bytes are the same, eight at a time.
+bool SameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return false;
+  const size_t n = a.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Engine::TakePicture() {
-  if (!latestNew_) return false;
-  latestNew_ = false;
-  const host::Frame& f = latest_;
+  if (!latest_) return false;
+  const host::Frame& f = *latest_;
+  latest_ = nullptr;  // taken
+  shownNumber_ = f.number;
   if (f.width == shownWidth_ && f.height == shownHeight_ && f.dac == shownDac_ &&
-      f.pixels == shownPixels_) {
-    shownNumber_ = f.number;
+      SameBytes(f.pixels, shownPixels_)) {
     return false;
   }
   shownWidth_ = f.width;
   shownHeight_ = f.height;
-  shownNumber_ = f.number;
-  shownPixels_ = f.pixels;
   shownDac_ = f.dac;
   // The DAC's 6-bit components widened to 8 bits as the native frames are.
   std::array<uint32_t, 256> palette;
@@ -135,7 +149,9 @@ bool Engine::TakePicture() {
   }
   rgba_.resize(f.pixels.size() * 4);
   uint32_t* out = reinterpret_cast<uint32_t*>(rgba_.data());
-  for (size_t i = 0; i < f.pixels.size(); ++i) out[i] = palette[f.pixels[i]];
+  const uint8_t* in = f.pixels.data();
+  for (size_t i = 0, n = f.pixels.size(); i < n; ++i) out[i] = palette[in[i]];
+  shownPixels_ = f.pixels;
   return true;
 }
 

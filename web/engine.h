@@ -52,7 +52,9 @@ class Engine : public host::MachineHost {
   const std::vector<uint8_t>& rgba() const { return rgba_; }
   int width() const { return shownWidth_; }
   int height() const { return shownHeight_; }
-  uint64_t frameNumber() const { return shownNumber_; }
+  uint64_t pictureNumber() const { return shownNumber_; }
+  // The last retrace the program has gone through.
+  uint64_t frameNumber() const { return lastNumber_; }
   // The characters of a text-mode row as the screen shows them (for a click on the menu).
   std::string TextRow(int row) const;
 
@@ -70,11 +72,13 @@ class Engine : public host::MachineHost {
   void OnFrame(const host::Frame& frame) override;
 
  private:
-  class AudioPump;
+  // The card's output up to now, to the sound's queue.
+  void FlushSound();
+  // Makes the screen as the monitor shows it now the picture to take.
+  void OwnPicture();
 
   std::unique_ptr<host::Machine> machine_;
   std::unique_ptr<host::Gf1> card_;
-  std::unique_ptr<AudioPump> pump_;
   std::unique_ptr<app::KeyboardFeed> keyboard_;
   AudioOut audio_;
   bool capturing_ = false;
@@ -86,9 +90,11 @@ class Engine : public host::MachineHost {
   std::string typed_;
   bool waitingKey_ = false;
 
-  host::Frame latest_;
-  bool latestNew_ = false;
-  bool shownFrame_ = false;  // a retrace has been seen (not only a text screen of a key wait)
+  // The picture to take, if any: the frame the program is paused at, or own_.
+  const host::Frame* latest_ = nullptr;
+  host::Frame own_;  // a scan-out of the engine's own: a key wait's text screen, the end's
+  uint64_t lastNumber_ = 0;
+  bool seenRetrace_ = false;
   std::vector<uint8_t> rgba_;
   int shownWidth_ = 0;
   int shownHeight_ = 0;

@@ -87,6 +87,10 @@ EMSCRIPTEN_KEEPALIVE int zorva_picture_height() {
 }
 
 EMSCRIPTEN_KEEPALIVE double zorva_picture_number() {
+  return double(engine->pictureNumber());
+}
+
+EMSCRIPTEN_KEEPALIVE double zorva_frame_number() {
   return double(engine->frameNumber());
 }
 

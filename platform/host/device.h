@@ -26,8 +26,9 @@ class PortDevice {
   virtual Time AccessCost() const { return kMicrosecond; }
   // Whether an access may change when a timed device next has something to do (a timer started,
   // a code taken from the keyboard): the machine keeps its next event across accesses that
-  // cannot.
-  virtual bool MovesEvents(uint16_t /*port*/, bool /*write*/) const { return true; }
+  // cannot. For reads it asks once, when the device is attached; for writes after each.
+  virtual bool ReadsMoveEvents() const { return true; }
+  virtual bool WriteMovesEvents(uint16_t /*port*/) const { return true; }
 };
 
 // A device that does something at times of its own (a timer, the beam of the display).
@@ -35,7 +36,7 @@ class TimedDevice {
  public:
   virtual ~TimedDevice() = default;
   // The next time at which RunUntil has something to do; kNever if none. It may change only when
-  // a device runs, on a port access that MovesEvents, in one of the machine's callbacks into the
+  // a device runs, on a port access that moves events, in one of the machine's callbacks into the
   // front end or between runs: the machine keeps it between those.
   virtual Time NextEvent() const = 0;
   // Brings the device up to now; called with now == NextEvent() or later.

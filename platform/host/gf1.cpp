@@ -179,8 +179,7 @@ void Gf1::Out8(uint16_t port, uint8_t value) {
   }
 }
 
-bool Gf1::MovesEvents(uint16_t port, bool write) const {
-  if (!write) return false;
+bool Gf1::WriteMovesEvents(uint16_t port) const {
   switch (uint16_t(port - config_.port)) {
     case kAdlibControl:
     case kAdlibData:

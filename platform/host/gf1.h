@@ -52,7 +52,8 @@ class Gf1 : public PortDevice, public TimedDevice {
   Time AccessCost() const override { return kMicrosecond; }  // an ISA cycle
   // Only the timers have times of their own: started or stopped through the AdLib ports, stopped
   // by a reset.
-  bool MovesEvents(uint16_t port, bool write) const override;
+  bool ReadsMoveEvents() const override { return false; }
+  bool WriteMovesEvents(uint16_t port) const override;
 
   // The timers.
   Time NextEvent() const override;

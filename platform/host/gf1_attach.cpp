@@ -56,6 +56,12 @@ void Gf1Slot::Out8(uint16_t port, uint8_t value) {
   if (const auto at = OnTheCard(port)) card_->Out8(*at, value);
 }
 
+bool Gf1Slot::WriteMovesEvents(uint16_t port) const {
+  const auto base = BaseFor(port);
+  if (!base || !base_ || *base != *base_) return false;
+  return card_->WriteMovesEvents(uint16_t(port - *base_ + card_->config().port));
+}
+
 Time Gf1Slot::NextStatusChange(uint16_t port) {
   const auto base = BaseFor(port);
   if (!base || !base_ || *base != *base_) return kNever;

@@ -29,6 +29,8 @@ class Gf1Slot : public PortDevice {
   void Out8(uint16_t port, uint8_t value) override;
   Time NextStatusChange(uint16_t port) override;
   Time AccessCost() const override { return card_->AccessCost(); }
+  bool ReadsMoveEvents() const override { return card_->ReadsMoveEvents(); }
+  bool WriteMovesEvents(uint16_t port) const override;
 
  private:
   // The port as the card decodes it, or nothing when the card does not answer there.

@@ -167,6 +167,22 @@ FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
   const uint8_t* in = SegmentMemory(m, list.segment);
   const uint32_t segmentBase = uint32_t(dst.segment) << 4;
   host::Vga& vga = m.vga();
+  if (const auto plane = vga.OnePlaneStore(segmentBase)) {
+    // Each entry one store into one plane, as the glyphs are drawn.
+    uint16_t rowStart = dst.offset;
+    uint16_t at = list.offset;
+    for (uint16_t r = 0; r < rows; ++r) {
+      const uint8_t entries = in[at++];
+      uint16_t address = rowStart;
+      for (uint8_t e = 0; e < entries; ++e) {
+        address = uint16_t(address + (in[at] | in[uint16_t(at + 1)] << 8));
+        if (plane->Holds(address)) plane->Store(address, in[uint16_t(at + 2)]);
+        at = uint16_t(at + 3);
+      }
+      rowStart = uint16_t(rowStart + stride);
+    }
+    return FarPtr(list.segment, at);
+  }
   constexpr size_t kBatch = 512;
   uint16_t offsets[kBatch];
   uint8_t values[kBatch];

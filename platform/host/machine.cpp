@@ -55,10 +55,13 @@ Machine::Machine(MachineConfig config, MachineHost& host)
 Machine::~Machine() = default;
 
 void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
-  uint8_t index = 0;
-  while (index < attached_.size() && attached_[index].device != device) ++index;
-  if (index == attached_.size()) attached_.push_back({device, device->AccessCost()});
-  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = index;
+  size_t index = 0;
+  while (index < attachedCount_ && attached_[index].device != device) ++index;
+  if (index == attachedCount_) {
+    if (attachedCount_ == attached_.size()) std::abort();  // more devices than any PC has
+    attached_[attachedCount_++] = {device, device->AccessCost(), device->ReadsMoveEvents()};
+  }
+  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = uint8_t(index);
 }
 
 void Machine::AttachTimed(TimedDevice* device) {
@@ -238,12 +241,27 @@ inline void Machine::AfterRead(uint16_t port, uint16_t value) {
   lastValue_ = value;
 }
 
+// The machine's own VGA, called directly: a wait for the retrace reads its input status some
+// thousand times a frame. The same steps as any read; no read of the VGA moves an event.
+uint8_t Machine::ReadVga(uint16_t port, Time cost) {
+  if (lastPort_ == port) {
+    const Time change = vga_.NextStatusChange(port);
+    if (change != kNever && change > clock_.Now()) AdvanceTo(change);
+  }
+  AdvanceTo(clock_.Now() + cost);
+  const uint8_t value = Vga::IsInputStatus(port) ? vga_.ReadInputStatus(port) : vga_.In8(port);
+  AfterRead(port, value);
+  if (portTap_) portTap_({clock_.Now(), port, value, false, false});
+  return value;
+}
+
 uint8_t Machine::PortIn8(uint16_t port) {
   const Attached& at = DeviceAt(port);
+  if (at.device == &vga_) return ReadVga(port, at.cost);
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
   const uint8_t value = d ? d->In8(port) : 0xFF;
-  if (d && d->MovesEvents(port, false)) eventsKnown_ = false;
+  if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, false});
   return value;
@@ -254,7 +272,7 @@ uint16_t Machine::PortIn16(uint16_t port) {
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
   const uint16_t value = d ? d->In16(port) : 0xFFFF;
-  if (d && d->MovesEvents(port, false)) eventsKnown_ = false;
+  if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, true});
   return value;
@@ -267,7 +285,7 @@ void Machine::PortOut8(uint16_t port, uint8_t value) {
   if (portTap_) portTap_({clock_.Now(), port, value, true, false});
   if (PortDevice* d = at.device) {
     d->Out8(port, value);
-    if (d->MovesEvents(port, true)) eventsKnown_ = false;
+    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
   }
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
@@ -277,22 +295,17 @@ void Machine::PortOut16(uint16_t port, uint16_t value) {
   BeforeAccess(at, port, false);
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, true});
-  if (PortDevice* d = at.device) {
+  if (at.device == &vga_) {
+    vga_.Out16(port, value);  // the map mask for nearly every column drawn; it moves no event
+  } else if (PortDevice* d = at.device) {
     d->Out16(port, value);
-    if (d->MovesEvents(port, true)) eventsKnown_ = false;
+    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
   }
   TakeInterrupts();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Memory
-
-Machine::SegmentKind Machine::KindOf(uint16_t segment) const {
-  const uint32_t first = uint32_t(segment) << 4, last = first + 0xFFFF;
-  if (last < 0xA0000 || (first >= 0x100000 && last < kMemorySize)) return SegmentKind::kMemory;
-  if (first >= 0xA0000 && last < 0xC0000) return SegmentKind::kVideo;
-  return SegmentKind::kMixed;
-}
 
 uint8_t Machine::MemRead8(uint32_t linear) {
   if (linear >= 0xA0000 && linear < 0xC0000) return vga_.ReadMemory(linear);

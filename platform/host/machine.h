@@ -131,7 +131,12 @@ class Machine : public IrqSink {
   // What lies behind all 64 KB of a segment, for block accesses that decide their way once: plain
   // memory, the video window, or a mixture (ROM, the window's edges) to go through byte by byte.
   enum class SegmentKind { kMemory, kVideo, kMixed };
-  SegmentKind KindOf(uint16_t segment) const;
+  SegmentKind KindOf(uint16_t segment) const {
+    const uint32_t first = uint32_t(segment) << 4, last = first + 0xFFFF;
+    if (last < 0xA0000 || (first >= 0x100000 && last < kMemorySize)) return SegmentKind::kMemory;
+    if (first >= 0xA0000 && last < 0xC0000) return SegmentKind::kVideo;
+    return SegmentKind::kMixed;
+  }
   // A tap watches the program's writes: each must then go by itself.
   bool writesWatched() const { return bool(writeTap_); }
   // The value for the vector table that runs handler.
@@ -192,13 +197,16 @@ class Machine : public IrqSink {
   }
 
  private:
-  // A device on the bus with what an access to it costs, asked once when it is attached.
+  // A device on the bus with what an access to it costs and whether a read may move a device's
+  // next event, asked once when it is attached.
   struct Attached {
     PortDevice* device;
     Time cost;
+    bool readsMoveEvents;
   };
   const Attached& DeviceAt(uint16_t port) const { return attached_[portDevice_[port]]; }
   void BeforeAccess(const Attached& at, uint16_t port, bool read);
+  uint8_t ReadVga(uint16_t port, Time cost);
   void AfterRead(uint16_t port, uint16_t value);
   void AdvanceThroughEvents(Time t);
   void TakeInterrupts() {
@@ -227,8 +235,9 @@ class Machine : public IrqSink {
   Vga vga_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Bios> bios_;
-  std::vector<Attached> attached_ = {{nullptr, kMicrosecond}};  // entry 0: nothing there
-  std::array<uint8_t, 65536> portDevice_{};                     // index into attached_
+  std::array<Attached, 32> attached_ = {{{nullptr, kMicrosecond, false}}};  // 0: nothing there
+  size_t attachedCount_ = 1;
+  std::array<uint8_t, 65536> portDevice_{};  // index into attached_
   std::vector<TimedDevice*> timed_;
   Time nextEvent_ = kNever;
   bool eventsKnown_ = false;

@@ -60,9 +60,7 @@ uint8_t Vga::In8(uint16_t port) {
       return crtc_[crtcIndex_ & 31];
     case 0x3BA:
     case 0x3DA:
-      if ((port == 0x3DA) != color) return 0xFF;
-      attrFlipFlopData_ = false;
-      return StatusAt(clock_.Now()).value;
+      return ReadInputStatus(port);
     default:
       return 0xFF;
   }
@@ -87,7 +85,11 @@ void Vga::Out8(uint16_t port, uint8_t value) {
       break;
     case 0x3C5:
       if ((seqIndex_ & 7) < 5) seq_[seqIndex_ & 7] = value;
-      UpdateWritePath();
+      if ((seqIndex_ & 7) == 2) {
+        write_.planes = value & 0x0F;  // the map mask, set for nearly every column drawn
+      } else {
+        UpdateWritePath();
+      }
       break;
     case 0x3C6:
       dacMask_ = value;

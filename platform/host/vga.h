@@ -3,13 +3,17 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/host/device.h"
 
 namespace host {
+
+static_assert(std::endian::native == std::endian::little, "video memory keeps plane p in byte p");
 
 // One picture as the monitor shows it, taken at the start of a vertical retrace.
 struct Frame {
@@ -37,11 +41,26 @@ class Vga : public PortDevice, public TimedDevice {
   // Ports 0x3B4-0x3DA.
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
-  Time NextStatusChange(uint16_t port) override;
+  // Input status 1 at 0x3DA (0x3BA with monochrome addressing), which a wait for the retrace
+  // polls: bit 0 the display blanked, bit 3 the vertical retrace.
+  static constexpr bool IsInputStatus(uint16_t port) { return port == 0x3DA || port == 0x3BA; }
+  uint8_t ReadInputStatus(uint16_t port) {
+    if ((port == 0x3DA) != bool(misc_ & 1)) return 0xFF;
+    attrFlipFlopData_ = false;
+    return StatusAt(clock_.Now()).value;
+  }
+  void Out16(uint16_t port, uint16_t value) override {  // index, then data
+    Vga::Out8(port, uint8_t(value));
+    Vga::Out8(uint16_t(port + 1), uint8_t(value >> 8));
+  }
+  Time NextStatusChange(uint16_t port) override {
+    return IsInputStatus(port) ? StatusAt(clock_.Now()).change : kNever;
+  }
   // A local-bus card of the 486 era: a quarter of an ISA cycle.
   Time AccessCost() const override { return 250 * kNanosecond; }
   // The beam runs by itself: no register the program reaches moves it before the next frame.
-  bool MovesEvents(uint16_t /*port*/, bool /*write*/) const override { return false; }
+  bool ReadsMoveEvents() const override { return false; }
+  bool WriteMovesEvents(uint16_t /*port*/) const override { return false; }
 
   // The beam.
   Time NextEvent() const override { return retraceCaptured_ ? nextFrameStart_ : retraceStart_; }
@@ -63,6 +82,20 @@ class Vga : public PortDevice, public TimedDevice {
   // count stores of values[i] at offsets[i], in that order.
   void WriteScattered(uint32_t segmentBase, const uint16_t* offsets, const uint8_t* values,
                       size_t count);
+  // Where the writes into a segment go while each of them is a plain store into one plane (the
+  // map mask names one, write mode 0 without set/reset, rotation or logical function, all bits):
+  // that plane's bytes, one in four of the bytes here, at segment offset + delta; only the
+  // segment's offsets in [first, last) are answered. Null under any other registers.
+  struct PlaneStore {
+    uint8_t* bytes;
+    uint16_t delta;
+    uint32_t first, last;
+    bool Holds(uint16_t offset) const { return uint32_t(offset) - first < last - first; }
+    void Store(uint16_t offset, uint8_t value) const {
+      bytes[size_t(uint16_t(offset + delta)) * 4] = value;
+    }
+  };
+  std::optional<PlaneStore> OnePlaneStore(uint32_t segmentBase);
 
   // What the BIOS's mode set does to the card: the standard register set of the mode, its palette
   // and cleared memory.
@@ -76,12 +109,19 @@ class Vga : public PortDevice, public TimedDevice {
   }
 
   // Direct looks for tests and front ends; no side effects.
-  uint8_t PlaneByte(int plane, uint32_t offset) const { return planes_[plane][offset & 0xFFFF]; }
+  uint8_t PlaneByte(int plane, uint32_t offset) const {
+    return uint8_t(memory_[offset & 0xFFFF] >> (8 * (plane & 3)));
+  }
   uint8_t Sequencer(int index) const { return seq_[index & 7]; }
   uint8_t Graphics(int index) const { return gc_[index & 15]; }
   uint8_t Crtc(int index) const { return crtc_[index & 31]; }
   const std::array<uint8_t, 768>& Dac() const { return dac_; }
+  // The start address registers as the program last wrote them, and the start address that the
+  // display uses: the CRT controller takes the registers at the start of each vertical retrace,
+  // so a write shows from the frame after that retrace. The line compare, the offset and the
+  // other registers act as they stand.
   uint16_t StartAddress() const { return uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
+  uint16_t DisplayStart() const { return displayStart_; }
   uint16_t LineCompare() const;
   bool InVerticalRetrace(Time now) const;
   // The frame the monitor would show if the beam started now.
@@ -127,23 +167,34 @@ class Vga : public PortDevice, public TimedDevice {
     Addressing addressing = Addressing::kPlanar;
     uint8_t planes = 0;  // the map mask
     bool plain = false;  // every enabled plane stores the written byte as it is
+    // The graphics controller's write registers, a byte per plane where they are per plane.
+    uint8_t mode = 0, rotate = 0, function = 0;
+    uint32_t setReset = 0, enableSetReset = 0, bitMask = 0;
   };
 
   Timing CurrentTiming() const;
   void TakeTiming(const Timing& timing);
   Time FrameStart(uint64_t index) const;
-  const Status& StatusAt(Time now) const;
+  const Status& StatusAt(Time now) const {
+    if (now >= status_.from && now < status_.until) return status_;
+    return StatusFrom(now);
+  }
+  const Status& StatusFrom(Time now) const;
   void ScanoutGraphics(Frame& frame) const;
   void ScanoutText(Frame& frame) const;
   void ScanoutInto(Frame& frame) const;
   uint32_t PlaneOffset(uint32_t linear, uint8_t* planeMask) const;
   void UpdateWritePath();
-  // The byte plane p takes when the processor writes value, under the registers and latches.
-  uint8_t StoredByte(int plane, uint8_t value) const;
-  void WritePlanar(uint32_t planeOffset, uint8_t value);
+  // What the four planes take, a byte each, when the processor writes value, under the registers
+  // and the latches.
+  uint32_t StoredWord(uint8_t value) const;
+  uint8_t* PlaneBytes() { return reinterpret_cast<uint8_t*>(memory_.data()); }
+  const uint8_t* PlaneBytes() const { return reinterpret_cast<const uint8_t*>(memory_.data()); }
 
-  std::array<std::array<uint8_t, kPlaneSize>, 4> planes_{};
-  std::array<uint8_t, 4> latch_{};
+  // Video memory: at each offset the four planes' bytes side by side, plane p's in byte p of the
+  // word (the host is little-endian), so that what lies at one offset moves together.
+  std::array<uint32_t, kPlaneSize> memory_{};
+  uint32_t latches_ = 0;
   std::array<uint8_t, 8> seq_{};
   std::array<uint8_t, 16> gc_{};
   std::array<uint8_t, 32> crtc_{};
@@ -169,6 +220,7 @@ class Vga : public PortDevice, public TimedDevice {
   Time nextFrameStart_ = 0;       // when the next one begins
   Time retraceStart_ = 0;         // when its vertical retrace begins
   bool retraceCaptured_ = false;  // the current frame's retrace has been reported
+  uint16_t displayStart_ = 0;     // the start address taken at the last retrace
   mutable Status status_;
   const Clock& clock_;
   FrameSink frameSink_;

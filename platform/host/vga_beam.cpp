@@ -72,6 +72,9 @@ void Vga::RunUntil(Time now) {
         capture_.time = retraceStart_;
         frameSink_(capture_);
       }
+      // The frame just shown began at the start address of the retrace before; the next one
+      // begins at what the registers hold now.
+      displayStart_ = StartAddress();
       continue;
     }
     if (nextFrameStart_ > now) break;
@@ -104,8 +107,7 @@ bool Vga::InVerticalRetrace(Time now) const {
 // or the lines below the display). The value holds until `until`; `change` is the next time at
 // which bit 0 or bit 3 flips (a line's end of display, a line start, the retrace's start or end,
 // or the next frame), what a program spinning on the port waits for.
-const Vga::Status& Vga::StatusAt(Time now) const {
-  if (now >= status_.from && now < status_.until) return status_;
+const Vga::Status& Vga::StatusFrom(Time now) const {
   const Time start = frameStart_;
   const Time into = now >= start ? now - start : 0;
   // The line counter: the last line whose start the beam has reached, counting on from the
@@ -142,11 +144,6 @@ const Vga::Status& Vga::StatusAt(Time now) const {
   s.until = std::max(until, now + 1);
   status_ = s;
   return status_;
-}
-
-Time Vga::NextStatusChange(uint16_t port) {
-  if (port != 0x3DA && port != 0x3BA) return kNever;
-  return StatusAt(clock_.Now()).change;
 }
 
 }  // namespace host

@@ -8,6 +8,28 @@
 
 namespace host {
 
+namespace {
+
+// A byte of all ones in each plane that a 4-bit plane mask names.
+constexpr uint32_t Spread(uint8_t planes) {
+  uint32_t word = 0;
+  for (int p = 0; p < 4; ++p) {
+    if (planes & (1 << p)) word |= 0xFFu << (8 * p);
+  }
+  return word;
+}
+
+constexpr uint32_t Broadcast(uint8_t value) {
+  return value * 0x01010101u;
+}
+
+// What the planes of mask hold once stored has been written to them.
+uint32_t Merge(uint32_t old, uint32_t stored, uint32_t mask) {
+  return (old & ~mask) | (stored & mask);
+}
+
+}  // namespace
+
 void Vga::UpdateWritePath() {
   static constexpr uint32_t kFirst[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
   static constexpr uint32_t kEnd[4] = {0xC0000, 0xB0000, 0xB8000, 0xC0000};
@@ -24,10 +46,14 @@ void Vga::UpdateWritePath() {
     w.addressing = Addressing::kPlanar;
   }
   w.planes = seq_[2] & 0x0F;
-  const uint8_t mode = gc_[5] & 3;
-  const uint8_t rotate = gc_[3] & 7;
-  const uint8_t function = (gc_[3] >> 3) & 3;
-  w.plain = mode == 0 && rotate == 0 && function == 0 && gc_[8] == 0xFF && (gc_[1] & 0x0F) == 0;
+  w.mode = gc_[5] & 3;
+  w.rotate = gc_[3] & 7;
+  w.function = (gc_[3] >> 3) & 3;
+  w.setReset = Spread(gc_[0] & 0x0F);
+  w.enableSetReset = Spread(gc_[1] & 0x0F);
+  w.bitMask = Broadcast(gc_[8]);
+  w.plain =
+      w.mode == 0 && w.rotate == 0 && w.function == 0 && gc_[8] == 0xFF && (gc_[1] & 0x0F) == 0;
 }
 
 uint32_t Vga::PlaneOffset(uint32_t linear, uint8_t* planeMask) const {
@@ -49,13 +75,14 @@ uint8_t Vga::ReadMemory(uint32_t linear) {
   if (linear < write_.first || linear >= write_.end) return 0xFF;
   uint8_t planeMask;
   const uint32_t offset = PlaneOffset(linear, &planeMask);
-  for (int p = 0; p < 4; ++p) latch_[p] = planes_[p][offset];
+  latches_ = memory_[offset];
+  auto latch = [this](int p) { return uint8_t(latches_ >> (8 * p)); };
   if (gc_[5] & 0x08) {  // read mode 1: colour compare
     uint8_t result = 0xFF;
     for (int p = 0; p < 4; ++p) {
       if (!(gc_[7] & (1 << p))) continue;
       const uint8_t want = (gc_[2] & (1 << p)) ? 0xFF : 0x00;
-      result &= uint8_t(~(latch_[p] ^ want));
+      result &= uint8_t(~(latch(p) ^ want));
     }
     return result;
   }
@@ -67,43 +94,42 @@ uint8_t Vga::ReadMemory(uint32_t linear) {
   } else {
     plane = gc_[4] & 3;
   }
-  return latch_[plane];
+  return latch(plane);
 }
 
-uint8_t Vga::StoredByte(int p, uint8_t value) const {
-  const uint8_t mode = gc_[5] & 3;
-  if (mode == 1) return latch_[p];  // write mode 1: the latches as they are
-  const uint8_t rotate = gc_[3] & 7;
-  const uint8_t rotated = uint8_t((value >> rotate) | (value << ((8 - rotate) & 7)));
-  const uint8_t setReset = (gc_[0] & (1 << p)) ? 0xFF : 0x00;
-  uint8_t data;
-  uint8_t mask = gc_[8];
-  switch (mode) {
+uint32_t Vga::StoredWord(uint8_t value) const {
+  const WritePath& w = write_;
+  if (w.plain) return Broadcast(value);
+  if (w.mode == 1) return latches_;  // write mode 1: the latches as they are
+  const uint8_t rotated = uint8_t((value >> w.rotate) | (value << ((8 - w.rotate) & 7)));
+  uint32_t data;
+  uint32_t mask = w.bitMask;
+  switch (w.mode) {
     case 0:
-      data = (gc_[1] & (1 << p)) ? setReset : rotated;
+      data = (w.setReset & w.enableSetReset) | (Broadcast(rotated) & ~w.enableSetReset);
       break;
     case 2:
-      data = (value & (1 << p)) ? 0xFF : 0x00;
+      data = Spread(value & 0x0F);
       break;
     default:
-      data = setReset;
-      mask = rotated & mask;
+      data = w.setReset;
+      mask &= Broadcast(rotated);
       break;
   }
-  switch ((gc_[3] >> 3) & 3) {
+  switch (w.function) {
     case 1:
-      data &= latch_[p];
+      data &= latches_;
       break;
     case 2:
-      data |= latch_[p];
+      data |= latches_;
       break;
     case 3:
-      data ^= latch_[p];
+      data ^= latches_;
       break;
     default:
       break;
   }
-  return uint8_t((data & mask) | (latch_[p] & ~mask));
+  return Merge(latches_, data, mask);
 }
 
 void Vga::WriteMemory(uint32_t linear, uint8_t value) {
@@ -111,16 +137,15 @@ void Vga::WriteMemory(uint32_t linear, uint8_t value) {
   uint8_t planeMask;
   const uint32_t offset = PlaneOffset(linear, &planeMask);
   planeMask &= write_.planes;
-  for (int p = 0; p < 4; ++p) {
-    if (planeMask & (1 << p)) planes_[p][offset] = write_.plain ? value : StoredByte(p, value);
-  }
+  if (!planeMask) return;
+  memory_[offset] = Merge(memory_[offset], StoredWord(value), Spread(planeMask));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Blocks. Outside the planar addressing of the unchained modes they go byte by byte. In it, a
 // write's plane offset is the segment's offset plus a constant, wrapping at 64 KB as the segment
-// does, and what a plane stores depends on the written byte and the latches only, which no write
-// changes: a fill stores one byte per plane (per byte lane for a pattern), wherever it lands and
+// does, and what the planes store depends on the written byte and the latches only, which no
+// write changes: a fill stores the same (per byte lane for a pattern) wherever it lands and
 // however often.
 
 namespace {
@@ -135,11 +160,12 @@ struct Mapped {
       : first(std::clamp<uint32_t>(windowFirst, segmentBase, segmentBase + 0x10000) - segmentBase),
         last(std::clamp<uint32_t>(windowEnd, segmentBase, segmentBase + 0x10000) - segmentBase),
         delta(uint16_t(segmentBase - base)) {}
-  bool Holds(uint16_t offset) const { return offset - first < last - first; }
+  bool Whole() const { return first == 0 && last == 0x10000; }
+  bool Holds(uint16_t offset) const { return uint32_t(offset) - first < last - first; }
 };
 
 // The stores of bytes consecutive offsets from `offset` on, cut where the segment wraps, where
-// the window ends and where the plane wraps: calls run(planeOffset, index, length) for each
+// the window ends and where the planes wrap: calls run(planeOffset, index, length) for each
 // piece that the window maps, index counting the stores from 0.
 template <typename Run>
 void EachRun(const Mapped& m, uint16_t offset, uint32_t bytes, Run run) {
@@ -165,96 +191,121 @@ void EachRun(const Mapped& m, uint16_t offset, uint32_t bytes, Run run) {
 
 }  // namespace
 
+std::optional<Vga::PlaneStore> Vga::OnePlaneStore(uint32_t segmentBase) {
+  const WritePath& w = write_;
+  if (w.addressing != Addressing::kPlanar || !w.plain || !w.planes || (w.planes & (w.planes - 1))) {
+    return std::nullopt;
+  }
+  const Mapped mapped(segmentBase, w.first, w.end, w.base);
+  return PlaneStore{PlaneBytes() + std::countr_zero(w.planes), mapped.delta, mapped.first,
+                    mapped.last};
+}
+
 void Vga::FillStrided(uint32_t segmentBase, uint16_t offset, uint8_t value, uint32_t count,
                       uint16_t stride) {
-  if (write_.addressing != Addressing::kPlanar) {
+  const WritePath& w = write_;
+  if (w.addressing != Addressing::kPlanar) {
     for (uint32_t i = 0; i < count; ++i) {
       WriteMemory(segmentBase + uint16_t(offset + i * stride), value);
     }
     return;
   }
-  const WritePath& w = write_;
+  if (!w.planes) return;
   const Mapped mapped(segmentBase, w.first, w.end, w.base);
-  for (int p = 0; p < 4; ++p) {
-    if (!(w.planes & (1 << p))) continue;
-    const uint8_t stored = w.plain ? value : StoredByte(p, value);
-    uint8_t* plane = planes_[p].data();
+  const uint32_t stored = StoredWord(value);
+  const uint32_t mask = Spread(w.planes);
+  if ((w.planes & (w.planes - 1)) == 0) {
+    // One plane, as a column of the planar screen is: a byte every stride offsets.
+    const int plane = std::countr_zero(w.planes);
+    const uint8_t byte = uint8_t(stored >> (8 * plane));
+    uint8_t* bytes = PlaneBytes() + plane;
     uint16_t at = offset;
-    if (mapped.first == 0 && mapped.last == 0x10000) {
-      uint16_t to = uint16_t(offset + mapped.delta);
-      for (uint32_t i = 0; i < count; ++i, to = uint16_t(to + stride)) plane[to] = stored;
-      continue;
+    const uint32_t span = count == 0 ? 0 : (count - 1) * stride;
+    const uint32_t to = uint16_t(offset + mapped.delta);
+    if (offset >= mapped.first && offset + span < mapped.last && to + span < 0x10000) {
+      // The whole column in the window and in the plane without wrapping round.
+      uint8_t* out = bytes + size_t(to) * 4;
+      for (uint32_t i = 0; i < count; ++i, out += size_t(stride) * 4) *out = byte;
+      return;
+    }
+    if (mapped.Whole()) {
+      for (uint32_t i = 0; i < count; ++i, at = uint16_t(at + stride)) {
+        bytes[size_t(uint16_t(at + mapped.delta)) * 4] = byte;
+      }
+      return;
     }
     for (uint32_t i = 0; i < count; ++i, at = uint16_t(at + stride)) {
-      if (mapped.Holds(at)) plane[uint16_t(at + mapped.delta)] = stored;
+      if (mapped.Holds(at)) bytes[size_t(uint16_t(at + mapped.delta)) * 4] = byte;
     }
+    return;
+  }
+  uint16_t at = offset;
+  for (uint32_t i = 0; i < count; ++i, at = uint16_t(at + stride)) {
+    if (!mapped.Holds(at)) continue;
+    uint32_t& word = memory_[uint16_t(at + mapped.delta)];
+    word = Merge(word, stored, mask);
   }
 }
 
 void Vga::FillPattern(uint32_t segmentBase, uint16_t offset, uint32_t pattern, uint32_t bytes) {
-  if (write_.addressing != Addressing::kPlanar) {
+  const WritePath& w = write_;
+  if (w.addressing != Addressing::kPlanar) {
     for (uint32_t i = 0; i < bytes; ++i) {
       WriteMemory(segmentBase + uint16_t(offset + i), uint8_t(pattern >> (8 * (i & 3))));
     }
     return;
   }
+  if (!w.planes) return;
   // 64 KB of the pattern reach every offset of the segment once, each with its own byte lane.
   bytes = std::min<uint32_t>(bytes, 0x10000);
-  const WritePath& w = write_;
-  const Mapped mapped(segmentBase, w.first, w.end, w.base);
-  for (int p = 0; p < 4; ++p) {
-    if (!(w.planes & (1 << p))) continue;
-    uint8_t lanes[4];
-    for (int k = 0; k < 4; ++k) {
-      const uint8_t value = uint8_t(pattern >> (8 * k));
-      lanes[k] = w.plain ? value : StoredByte(p, value);
-    }
-    uint8_t* plane = planes_[p].data();
-    const bool uniform = lanes[0] == lanes[1] && lanes[0] == lanes[2] && lanes[0] == lanes[3];
-    EachRun(mapped, offset, bytes, [&](uint16_t at, uint32_t i, uint32_t length) {
-      if (uniform) {
-        std::memset(plane + at, lanes[0], length);
-        return;
-      }
-      for (uint32_t k = 0; k < length; ++k) plane[at + k] = lanes[(i + k) & 3];
-    });
-  }
+  uint32_t lanes[4];
+  for (int k = 0; k < 4; ++k) lanes[k] = StoredWord(uint8_t(pattern >> (8 * k)));
+  const uint32_t mask = Spread(w.planes);
+  const bool uniform = lanes[0] == lanes[1] && lanes[0] == lanes[2] && lanes[0] == lanes[3];
+  EachRun(Mapped(segmentBase, w.first, w.end, w.base), offset, bytes,
+          [&](uint16_t at, uint32_t i, uint32_t length) {
+            uint32_t* words = memory_.data() + at;
+            if (uniform && mask == 0xFFFFFFFFu) {
+              std::fill_n(words, length, lanes[0]);
+              return;
+            }
+            for (uint32_t k = 0; k < length; ++k) {
+              words[k] = Merge(words[k], lanes[(i + k) & 3], mask);
+            }
+          });
 }
 
 void Vga::WriteBlock(uint32_t segmentBase, uint16_t offset, const uint8_t* values, uint32_t count) {
-  if (write_.addressing != Addressing::kPlanar || count > 0x10000) {
+  const WritePath& w = write_;
+  if (w.addressing != Addressing::kPlanar || count > 0x10000) {
     for (uint32_t i = 0; i < count; ++i) WriteMemory(segmentBase + uint16_t(offset + i), values[i]);
     return;
   }
-  const WritePath& w = write_;
-  const Mapped mapped(segmentBase, w.first, w.end, w.base);
-  for (int p = 0; p < 4; ++p) {
-    if (!(w.planes & (1 << p))) continue;
-    uint8_t* plane = planes_[p].data();
-    EachRun(mapped, offset, count, [&](uint16_t at, uint32_t i, uint32_t length) {
-      if (w.plain) {
-        std::memcpy(plane + at, values + i, length);
-        return;
-      }
-      for (uint32_t k = 0; k < length; ++k) plane[at + k] = StoredByte(p, values[i + k]);
-    });
-  }
+  if (!w.planes) return;
+  const uint32_t mask = Spread(w.planes);
+  EachRun(Mapped(segmentBase, w.first, w.end, w.base), offset, count,
+          [&](uint16_t at, uint32_t i, uint32_t length) {
+            uint32_t* words = memory_.data() + at;
+            for (uint32_t k = 0; k < length; ++k) {
+              words[k] = Merge(words[k], StoredWord(values[i + k]), mask);
+            }
+          });
 }
 
 void Vga::WriteScattered(uint32_t segmentBase, const uint16_t* offsets, const uint8_t* values,
                          size_t count) {
   const WritePath& w = write_;
-  if (w.addressing != Addressing::kPlanar || !w.plain) {
+  if (w.addressing != Addressing::kPlanar) {
     for (size_t i = 0; i < count; ++i) WriteMemory(segmentBase + offsets[i], values[i]);
     return;
   }
+  if (!w.planes) return;
   const Mapped mapped(segmentBase, w.first, w.end, w.base);
+  const uint32_t mask = Spread(w.planes);
   for (size_t i = 0; i < count; ++i) {
     if (!mapped.Holds(offsets[i])) continue;
-    const uint16_t at = uint16_t(offsets[i] + mapped.delta);
-    for (int p = 0; p < 4; ++p) {
-      if (w.planes & (1 << p)) planes_[p][at] = values[i];
-    }
+    uint32_t& word = memory_[uint16_t(offsets[i] + mapped.delta)];
+    word = Merge(word, StoredWord(values[i]), mask);
   }
 }
 

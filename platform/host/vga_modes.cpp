@@ -95,8 +95,11 @@ void Vga::BiosSetMode(uint8_t mode) {
   dacMask_ = 0xFF;
   dacWriteIndex_ = dacReadIndex_ = 0;
   dacWritePhase_ = dacReadPhase_ = 0;
-  latch_.fill(0);
+  latches_ = 0;
   seqIndex_ = gcIndex_ = crtcIndex_ = 0;
+  // The BIOS's mode set takes longer than a frame on the real card (it clears the memory): the
+  // display starts where the mode's registers say when it returns.
+  displayStart_ = StartAddress();
   UpdateWritePath();
 
   if (mode == 0x13) {
@@ -104,20 +107,22 @@ void Vga::BiosSetMode(uint8_t mode) {
     if (clear) {
       // The BIOS clears the 64,000 bytes of the chained screen: in each plane only every fourth
       // byte, the rest keeps what the previous mode left.
-      for (uint32_t a = 0; a < 64000; ++a) planes_[a & 3][a & ~3u] = 0;
+      for (uint32_t a = 0; a < 64000; ++a) PlaneBytes()[(a & ~3u) * 4 + (a & 3)] = 0;
     }
   } else {
     LoadEgaPalette(dac_);
     if (clear) {
       for (uint32_t i = 0; i < kPlaneSize; ++i) {
-        planes_[0][i] = (i & 1) ? 0x00 : 0x20;  // odd/even pairs: blank characters...
-        planes_[1][i] = (i & 1) ? 0x00 : 0x07;  // ...in light grey on black
+        PlaneBytes()[i * 4 + 0] = (i & 1) ? 0x00 : 0x20;  // odd/even pairs: blank characters...
+        PlaneBytes()[i * 4 + 1] = (i & 1) ? 0x00 : 0x07;  // ...in light grey on black
       }
     }
     // The character generator lives in plane 2, 32 bytes per glyph.
-    std::fill(planes_[2].begin(), planes_[2].end(), 0);
+    for (uint32_t i = 0; i < kPlaneSize; ++i) PlaneBytes()[i * 4 + 2] = 0;
     for (size_t glyph = 0; glyph < 256 && (glyph + 1) * 16 <= textFont_.size(); ++glyph) {
-      std::copy_n(textFont_.begin() + glyph * 16, 16, planes_[2].begin() + glyph * 32);
+      for (size_t row = 0; row < 16; ++row) {
+        PlaneBytes()[(glyph * 32 + row) * 4 + 2] = textFont_[glyph * 16 + row];
+      }
     }
   }
 }

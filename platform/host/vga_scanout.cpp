@@ -54,25 +54,19 @@ uint32_t MemoryAddress(uint32_t counter, const std::array<uint8_t, 32>& crtc) {
 }
 
 // One line of the 256-colour mode in byte addressing: pixel 4c + p is plane p's byte at
-// address + c, the address wrapping at 64 KB.
-void InterleavePlanes(const std::array<std::array<uint8_t, 65536>, 4>& planes, uint32_t address,
-                      uint32_t chars, uint8_t mask, uint8_t* out) {
-  const uint8_t* p0 = planes[0].data();
-  const uint8_t* p1 = planes[1].data();
-  const uint8_t* p2 = planes[2].data();
-  const uint8_t* p3 = planes[3].data();
+// address + c, the address wrapping at 64 KB; in memory as the card keeps it, the bytes of the
+// line in their order.
+void LineOf256Colours(const uint8_t* planeBytes, uint32_t address, uint32_t chars, uint8_t mask,
+                      uint8_t* out) {
   uint32_t c = 0;
   while (c < chars) {
     const uint32_t at = (address + c) & 0xFFFF;
     const uint32_t run = std::min(chars - c, 0x10000 - at);
-    uint8_t* o = out + size_t(c) * 4;
-    for (uint32_t i = 0; i < run; ++i) {
-      o[4 * i + 0] = p0[at + i] & mask;
-      o[4 * i + 1] = p1[at + i] & mask;
-      o[4 * i + 2] = p2[at + i] & mask;
-      o[4 * i + 3] = p3[at + i] & mask;
-    }
+    std::memcpy(out + size_t(c) * 4, planeBytes + size_t(at) * 4, size_t(run) * 4);
     c += run;
+  }
+  if (mask != 0xFF) {
+    for (uint32_t i = 0; i < chars * 4; ++i) out[i] &= mask;
   }
 }
 
@@ -90,7 +84,7 @@ void Vga::ScanoutGraphics(Frame& frame) const {
   const uint32_t rowAdvance = uint32_t(crtc_[0x13]) * 2;
   const uint32_t lineCompare = LineCompare();
   const bool byteMode = !(crtc_[0x14] & 0x40) && (crtc_[0x17] & 0x40);
-  uint32_t rowStart = StartAddress();
+  uint32_t rowStart = displayStart_;
   uint32_t rowScan = 0;
   uint32_t shownRow = 0;  // the memory row of the line before, when it was one of these
   bool shown = false;
@@ -100,16 +94,16 @@ void Vga::ScanoutGraphics(Frame& frame) const {
       // The same memory row again (scan doubling, a repeated scan line): the same pixels.
       std::memcpy(out, out - frame.width, size_t(frame.width));
     } else if (colour256 && byteMode) {
-      InterleavePlanes(planes_, rowStart, chars, dacMask_, out);
+      LineOf256Colours(PlaneBytes(), rowStart, chars, dacMask_, out);
     } else {
       for (uint32_t c = 0; c < chars; ++c) {
         const uint32_t address = MemoryAddress(rowStart + c, crtc_);
         if (colour256) {
-          for (int p = 0; p < 4; ++p) out[c * 4 + p] = planes_[p][address] & dacMask_;
+          for (int p = 0; p < 4; ++p) out[c * 4 + p] = PlaneByte(p, address) & dacMask_;
         } else {
           for (int bit = 7; bit >= 0; --bit) {
             uint8_t index = 0;
-            for (int p = 0; p < 4; ++p) index |= ((planes_[p][address] >> bit) & 1) << p;
+            for (int p = 0; p < 4; ++p) index |= ((PlaneByte(p, address) >> bit) & 1) << p;
             out[c * 8 + (7 - bit)] = attr_[index & attr_[0x12] & 0x0F] & dacMask_;
           }
         }
@@ -144,16 +138,16 @@ void Vga::ScanoutText(Frame& frame) const {
   const uint32_t cursorAt = uint32_t(crtc_[0x0E]) << 8 | crtc_[0x0F];
   const bool cursorShown = !(crtc_[0x0A] & 0x20) && !((frameIndex_ >> 3) & 1);
   const uint32_t cursorFirst = crtc_[0x0A] & 0x1F, cursorLast = crtc_[0x0B] & 0x1F;
-  uint32_t rowStart = StartAddress();
+  uint32_t rowStart = displayStart_;
   uint32_t rowScan = 0;
   for (uint32_t line = 0; line < t.displayLines; ++line) {
     uint8_t* out = frame.pixels.data() + size_t(line) * frame.width;
     const bool cursorLine = cursorShown && rowScan >= cursorFirst && rowScan <= cursorLast;
     for (uint32_t c = 0; c < chars; ++c) {
       const uint32_t address = MemoryAddress(rowStart + c, crtc_);
-      const uint8_t ch = planes_[0][address];
-      const uint8_t at = planes_[1][address];
-      const uint8_t glyphRow = planes_[2][(uint32_t(ch) * 32 + rowScan) & 0xFFFF];
+      const uint8_t ch = PlaneByte(0, address);
+      const uint8_t at = PlaneByte(1, address);
+      const uint8_t glyphRow = PlaneByte(2, uint32_t(ch) * 32 + rowScan);
       const uint8_t fg = attr_[at & 0x0F] & dacMask_;
       const uint8_t bg = attr_[(at >> 4) & 0x07] & dacMask_;
       for (uint32_t dot = 0; dot < dotsPerChar; ++dot) {

@@ -2,6 +2,7 @@
 //
 //   shot_compare SHOT.png FRAME.png...
 //   shot_compare --digest PICTURE.png...
+//   shot_compare --digest-frames WIDTHxHEIGHT < FRAMES
 //
 // DOSBox shows each of the 320 pixels of a row twice (640 x 400); the native frames are 320 x 400.
 // The native frames turn the DAC's 6-bit components into 8 bits; DOSBox under Xvfb draws in
@@ -11,7 +12,9 @@
 // that differ and ends with 1. The second prints, for each picture, a digest of its 320 x 400
 // pixels in those bits (of a DOSBox shot, every second pixel of a row), "plain" for a picture of
 // one colour or else "picture", and its name: a shot and a frame that show the same have the
-// same digest. Either ends with 2 when a file cannot be read.
+// same digest. Either ends with 2 when a file cannot be read. The third reads 8-bit RGB frames
+// of that size one after another (a video decoded by ffmpeg -f rawvideo -pix_fmt rgb24) and
+// prints the same for each, named by its number from 1.
 #include <png.h>
 
 #include <cstdio>
@@ -62,6 +65,24 @@ long Differences(const Picture& shot, const Picture& frame) {
 }  // namespace
 
 // FNV-1a over the pixels in those bits, a DOSBox shot read at every second pixel of a row.
+void PrintDigest(const Picture& p, const std::string& name) {
+  const int step = p.width >= 640 ? 2 : 1;
+  uint64_t digest = 0xCBF29CE484222325u;
+  uint32_t first = Dac(p, 0, 0);
+  bool oneColour = true;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; x += step) {
+      const uint32_t c = Dac(p, x, y);
+      oneColour = oneColour && c == first;
+      for (int shift = 0; shift < 16; shift += 8) {
+        digest = (digest ^ ((c >> shift) & 0xFF)) * 0x100000001B3u;
+      }
+    }
+  }
+  std::printf("%016llx %s %s\n", static_cast<unsigned long long>(digest),
+              oneColour ? "plain" : "picture", name.c_str());
+}
+
 int Digest(int count, char** paths) {
   for (int i = 0; i < count; ++i) {
     const std::optional<Picture> p = Read(paths[i]);
@@ -69,29 +90,32 @@ int Digest(int count, char** paths) {
       std::fprintf(stderr, "shot_compare: cannot read %s\n", paths[i]);
       return 2;
     }
-    const int step = p->width >= 640 ? 2 : 1;
-    uint64_t digest = 0xCBF29CE484222325u;
-    uint32_t first = Dac(*p, 0, 0);
-    bool oneColour = true;
-    for (int y = 0; y < p->height; ++y) {
-      for (int x = 0; x < p->width; x += step) {
-        const uint32_t c = Dac(*p, x, y);
-        oneColour = oneColour && c == first;
-        for (int shift = 0; shift < 16; shift += 8) {
-          digest = (digest ^ ((c >> shift) & 0xFF)) * 0x100000001B3u;
-        }
-      }
-    }
-    std::printf("%016llx %s %s\n", static_cast<unsigned long long>(digest),
-                oneColour ? "plain" : "picture", paths[i]);
+    PrintDigest(*p, paths[i]);
+  }
+  return 0;
+}
+
+int DigestFrames(const char* size) {
+  Picture p;
+  if (std::sscanf(size, "%dx%d", &p.width, &p.height) != 2 || p.width <= 0 || p.height <= 0 ||
+      p.width > 4096 || p.height > 4096) {
+    std::fprintf(stderr, "shot_compare: no frame size in '%s'\n", size);
+    return 2;
+  }
+  p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
+  for (long n = 1; std::fread(p.rgb.data(), 1, p.rgb.size(), stdin) == p.rgb.size(); ++n) {
+    PrintDigest(p, std::to_string(n));
   }
   return 0;
 }
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--digest") return Digest(argc - 2, argv + 2);
+  if (argc == 3 && std::string(argv[1]) == "--digest-frames") return DigestFrames(argv[2]);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: shot_compare SHOT.png FRAME.png... | --digest PICTURE.png...\n");
+    std::fprintf(stderr,
+                 "usage: shot_compare SHOT.png FRAME.png... | --digest PICTURE.png... |\n"
+                 "       --digest-frames WIDTHxHEIGHT < FRAMES\n");
     return 2;
   }
   const std::optional<Picture> shot = Read(argv[1]);

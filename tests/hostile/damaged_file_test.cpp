@@ -226,9 +226,13 @@ TEST_P(DamagedDataFile, TheShowEndsByItselfInsideItsMemory) {
   const fuzz::Pc::Result result = pc.Run([] { ZorvaMain(); });
 
   EXPECT_EQ(result.reason, host::StopReason::kExited) << "stopped: " << pc.machine().stopMessage();
-  // The loader's message is the only one a damaged file can give.
+  // A file too short for its blocks is refused at once, before the menu, as a missing one is.
+  // Otherwise the loader's message is the only one a damaged file can give.
   const std::string kLoadFailed = "Erreur lors du chargement du fichier ...\n\r";
-  if (result.exitCode != 0) {
+  if (damaged.size() < datafile::kMinimumSize) {
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.console, "Data file not found...");
+  } else if (result.exitCode != 0) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.console.ends_with(kLoadFailed)) << result.console;
   }
@@ -291,5 +295,28 @@ const NotAFile kNotFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(DataFile, NotAFileTest, ::testing::ValuesIn(kNotFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A data file that opens but is shorter than its blocks: the same message and exit code as a
+// missing one, and the native program's word on how long it is.
+class TooShortDataFile : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(TooShortDataFile, IsRefusedWithItsLength) {
+  testing_support::TempDir dir;
+  const std::filesystem::path path = dir.path() / "ZORVA.DAT";  // any case, as DOS opens it
+  std::ofstream(path, std::ios::binary) << std::string(GetParam(), '\0');
+  hostile::ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + dir.path().string(), "--headless",
+                               "--menu=2", "--time-limit=60s"},
+                              hostile::ChildProcess::OnPipes());
+  const auto code = zorva.WaitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 1);
+  const std::string said = "Data file not found...zorva: the data file " + path.string() +
+                           " is too short: " + std::to_string(GetParam()) +
+                           " bytes, a complete one has 377401\n";
+  EXPECT_TRUE(zorva.output().ends_with(said)) << zorva.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFile, TooShortDataFile,
+                         ::testing::Values(0u, datafile::kMinimumSize - 1));
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Raw pictures whose headers claim more than their blocks hold: each keeps the rows that its
 // buffer holds, so no blit runs for longer than its buffer lasts (a quarter of 4 billion pixels
-// took hours; an empty curtain of 65,535 rows, 32,767 frames). And a file that ends before the
+// took hours; an empty curtain of 65,535 rows, 32,767 frames), and the blits that wait for the
+// retrace draw only what the screen shows. And a file that ends before the
 // zoom picture's header gives a picture of length 0, whatever was on the stack.
 #include <gtest/gtest.h>
 
@@ -108,11 +109,43 @@ TEST_F(DamagedPictureTest, ARevealOfAllColumnsAndNoRowsTakesNoFrames) {
   EXPECT_EQ(FramesOf(&SetupSplitScene, &ShowReveal), 0u);
 }
 
-TEST_F(DamagedPictureTest, ACurtainTallerThanItsBlockUnrollsTheRowsItHolds) {
-  Damage(datafile::kCurtainPicture + 4 + 1, 1, 65535);
-  // 10,881 one-pixel rows at two rows a frame.
-  EXPECT_EQ(FramesOf(&SetupZoomScene, &ShowCurtain), 10881u / 2);
+// The blits that wait for the retrace as they go draw what the screen can show, so a damaged
+// header costs no more frames than a picture that fills the screen: the curtain unrolls the 150
+// rows below its row 250 at two a frame, the reveal the 300 columns right of its column 20 at
+// four a frame. Without that bound a curtain of one column and 10,881 rows kept the intro busy
+// for 77 seconds, and a reveal of one row and 10,176 columns for 36.
+struct Unroll {
+  const char* name;
+  bool curtain;  // or the reveal
+  uint16_t width, height;
+  uint64_t frames;
+};
+
+class PictureOnScreenTest : public DamagedPictureTest,
+                            public ::testing::WithParamInterface<Unroll> {};
+
+TEST_P(PictureOnScreenTest, TakesTheFramesOfWhatTheScreenShows) {
+  const Unroll& u = GetParam();
+  if (u.curtain) {
+    Damage(datafile::kCurtainPicture + 4 + 1, u.width, u.height);
+    EXPECT_EQ(FramesOf(&SetupZoomScene, &ShowCurtain), u.frames);
+  } else {
+    Damage(datafile::kRevealPicture + 4, u.width, u.height);
+    EXPECT_EQ(FramesOf(&SetupSplitScene, &ShowReveal), u.frames);
+  }
 }
+
+const Unroll kUnrolls[] = {
+    {"ACurtainOfTheShow", true, 320, 34, 17},
+    {"ACurtainDownToTheScreensLastRow", true, 72, 150, 75},
+    {"ACurtainTallerThanTheScreen", true, 1, 65535, 75},
+    {"ARevealOfTheShow", false, 160, 60, 40},
+    {"ARevealUpToTheScreensLastColumn", false, 300, 33, 75},
+    {"ARevealWiderThanTheScreen", false, 10176, 1, 75},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureOnScreenTest, ::testing::ValuesIn(kUnrolls),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DamagedPictureTest, AQuarterOfFourBillionPixelsIsSetUpAtOnce) {
   Damage(datafile::kQuarterPictures + 4, 65535, 65535);

@@ -1,9 +1,10 @@
 // The page's engine in node, without a browser: the quick check that the WebAssembly build runs
 // the same show as the native program, frame for frame and sample for sample.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { test } from 'node:test';
 
-import { every, pictureDifference, runNative, startEngine } from './support.mjs';
+import { every, page, pictureDifference, runNative, startEngine } from './support.mjs';
 
 const kSecondUs = 1e6;
 
@@ -12,6 +13,15 @@ function pictureAt(driver, n, last) {
   driver.run(Infinity, n);
   return driver.takePicture() || last;
 }
+
+test('the page is one file that names no other file and no host', () => {
+  const html = fs.readFileSync(page, 'utf8');
+  for (const [pattern, what] of [[/[a-z][a-z0-9+.-]*:\/\//i, 'an address'],
+                                 [/\s(src|href)\s*=/i, 'a part outside the page']]) {
+    const found = pattern.exec(html);
+    assert.equal(found && html.slice(found.index - 40, found.index + 40), null, what);
+  }
+});
 
 test('the sound menu takes its answers and ignores other keys', async () => {
   const d = await startEngine();

@@ -83,8 +83,12 @@ class ZorvaDriver {
     rgba.set(m.HEAPU8.subarray(at, at + size));
     return { width, height, number: m._zorva_picture_number(), rgba };
   }
+  // The frame of the last picture taken, and the last frame the program has gone through.
   get pictureNumber() {
     return this.m._zorva_picture_number();
+  }
+  get frameNumber() {
+    return this.m._zorva_frame_number();
   }
 
   textRow(row) {

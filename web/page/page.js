@@ -61,7 +61,7 @@
   // The sound. The context runs at the card's rate; a browser that wants a gesture first gets
   // its context resumed at the first key or click.
   async function makeAudio(rate) {
-    if (audio && audioRate === rate) return;
+    if (audioRate === rate) return;  // there, or on its way
     if (audio) audio.context.close();
     audio = null;
     audioRate = rate;
@@ -87,7 +87,12 @@
     audio = { context, node };
     if (document.hidden) context.suspend();
   }
+  // The first key or click makes the context, in the gesture that some browsers want for it; at
+  // the rate of a card with its fewest voices, the card's rate for songs of up to 14 channels.
+  // A card at another rate gets a context of its own when its sound comes.
+  const kLikelyRate = 617400 / 14;
   function gesture() {
+    if (!audio && !audioRate) makeAudio(cardRate || kLikelyRate);
     if (audio && audio.context.state === 'suspended' && !document.hidden) audio.context.resume();
   }
 

@@ -20,6 +20,7 @@ let lastRate = 0;
 let lastTold = 0;  // when the page last heard the virtual clock (wall ms)
 const codeKeys = new Set();  // keys whose make codes went to the keyboard
 const spares = [];           // picture buffers the page has drawn and given back
+let inFlight = 0;            // pictures sent that the page has not given back yet
 
 function post(message, transfer) {
   postMessage(message, transfer || []);
@@ -45,7 +46,7 @@ function tick() {
   const now = performance.now();
   if (holdFrame !== null) {
     // As fast as it goes, a slice at a time so that messages still come through.
-    while (driver.state === 'running' && driver.pictureNumber < holdFrame &&
+    while (driver.state === 'running' && driver.frameNumber < holdFrame &&
            performance.now() - now < FAST_SLICE_MS) {
       driver.run(driver.nowUs + 100e3, holdFrame, performance.now());
     }
@@ -60,16 +61,19 @@ function tick() {
     driver.run(target, Infinity, now);
   }
   flush();
-  if (driver.state === 'running' && !(holdFrame !== null && driver.pictureNumber >= holdFrame)) {
+  if (driver.state === 'running' && !(holdFrame !== null && driver.frameNumber >= holdFrame)) {
     schedule(holdFrame !== null ? 0 : TICK_MS);
   }
 }
 
 function flush() {
-  const picture = driver.takePicture(spares.pop());
+  // In real time a picture the page has no time to draw is not made: the page draws at its
+  // display's rate, which may be below the show's 70 a second. Held, every picture counts.
+  const picture = inFlight < 2 || holdFrame !== null ? driver.takePicture(spares.pop()) : null;
   const now = performance.now();
   if (picture) {
     post({ picture, nowUs: driver.nowUs }, [picture.rgba.buffer]);
+    inFlight += 1;
     lastTold = now;
   } else if (now - lastTold > 250) {
     // A still picture: the page hears the clock all the same.
@@ -92,8 +96,8 @@ function flush() {
     lastState = state;
     post({ state, exitCode: state === 'ended' ? driver.exitCode : null, nowUs: driver.nowUs });
   }
-  if (holdFrame !== null && (driver.pictureNumber >= holdFrame || state !== 'running')) {
-    post({ held: driver.pictureNumber, nowUs: driver.nowUs });
+  if (holdFrame !== null && (driver.frameNumber >= holdFrame || state !== 'running')) {
+    post({ held: driver.frameNumber, nowUs: driver.nowUs });
   }
 }
 
@@ -140,7 +144,10 @@ onmessage = async (e) => {
     };
     if (driver) driver.newSoundConsumer();
   }
-  if (m.spare && spares.length < 4) spares.push(m.spare);
+  if (m.spare) {
+    inFlight = Math.max(0, inFlight - 1);
+    if (spares.length < 4) spares.push(m.spare);
+  }
   if (m.key) key(m.key);
   if (m.click !== undefined) click(m.click);
   if (m.hidden !== undefined && m.hidden !== hidden) {
