@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "services/shared_constants.h"
 #include "tools/builder/content_folder.h"
 #include "tools/builder/picture_files.h"
 #include "tools/song/timing.h"
@@ -30,7 +31,7 @@ IntroFrames FramesOf(const Content& c) {
   int largest = 0, smallest = 63;
   for (const Rgb& e : c.zoomPalette) largest = std::max({largest, int(e.r), int(e.g), int(e.b)});
   for (int i = 0; i < 256; ++i) {
-    const Rgb& e = i < 128 ? c.quarterPalette[i] : c.revealPalette[i];
+    const Rgb& e = i < reveal::kFirstEntry ? c.quarterPalette[i] : c.revealPalette[i];
     smallest = std::min({smallest, int(e.r), int(e.g), int(e.b)});
   }
   f.firstFade = largest + 1;
