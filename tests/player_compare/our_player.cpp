@@ -11,7 +11,6 @@
 #include "platform/host/machine.h"
 #include "platform/hw.h"
 #include "player_compare/row_sound.h"
-#include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
@@ -20,6 +19,7 @@
 #include "sound/player.h"
 #include "sound/sequencer.h"
 #include "sound/shared_state.h"
+#include "support/sound_program.h"
 
 namespace compare {
 
@@ -144,11 +144,7 @@ SongTrace Trace(const std::vector<char>& song, double seconds) {
     }
   });
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
-    Driver.SoundEnabled = 1;
-    Driver.GusPort = kPort;
-    Driver.GusIrq = 5;
-    hw::DosOpenRead(datafile::kName, &DataFile);
+    testing_support::PrepareSound(kPort, 5);
     hw::Out8(0x21, uint8_t(hw::In8(0x21) | 0x01));  // the PIT's tick is not wanted here
     if (!SoundStart()) return;
     trace.channels = Module.ChannelCount;

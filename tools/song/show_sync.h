@@ -21,8 +21,8 @@ inline constexpr double kFrameSeconds = double(refresh::kDots) / refresh::kDotCl
 // Seconds allowed for each scene set-up that loads pictures, before its wait begins.
 inline constexpr double kSetupSeconds = 0.5;
 
-// Enough rows to go round any song that can loop: 255 orders of 64 rows, twice.
-inline constexpr size_t kRowsToPlan = 2 * 255 * 64;
+// Enough rows to go round any song that can loop: every order of the longest list, twice.
+inline constexpr size_t kRowsToPlan = 2 * player::kMaxOrders * player::kRowsPerPattern;
 
 // The frames of the intro's steps that depend on the content (the builder counts them from the
 // content folder's pictures).
