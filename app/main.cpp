@@ -287,10 +287,13 @@ Exit RunShow(const app::Options& given) {
     }
   }
   if (!TakeDataFileText(config.dosDirectory)) return {Ending::kFailed};
-  // Outputs are made only for a show that can start: without its data file the program only
-  // says so, and nothing is written.
+  // Outputs are made only for a show that can start: without its data file, or with one too
+  // short for its blocks, the program only says so, and nothing is written.
   app::Options options = given;
-  if (!app::HasDataFile(config.dosDirectory)) {
+  const auto data = app::DataFilePath(config.dosDirectory);
+  std::error_code sizeUnknown;
+  if (!data || std::filesystem::file_size(*data, sizeUnknown) < datafile::kMinimumSize ||
+      sizeUnknown) {
     options.framesDirectory.reset();
     options.recordPath.reset();
     options.wavPath.reset();

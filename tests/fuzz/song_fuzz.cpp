@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "fuzz_pc.h"
@@ -37,7 +38,7 @@ constexpr int kTicks = 3000;
 constexpr uint16_t kPort = 0x240;
 constexpr uint32_t kCardMemory = 1u << 20;
 constexpr uint32_t kLongestSample = 65535;
-constexpr uint8_t kTremor = 9;
+constexpr uint8_t kTremor = 9, kArpeggio = 10;
 // The period clock: a period p plays 14,317,456 / p samples a second.
 constexpr double kPeriodClock = 14317456.0;
 
@@ -193,8 +194,10 @@ void CheckStart(int c, const ChannelState& ch, const StartWatch::Addresses& w, c
   }
 }
 
+// held: on the first tick of an arpeggio row, the step that the tick before left, which that
+// tick still plays.
 void CheckVoice(int c, const ChannelState& ch, const host::gf1::Voice& v, const Span& sample,
-                const host::Gf1& card) {
+                const host::Gf1& card, std::optional<uint32_t> held) {
   const bool sounding = ch.active == 1 && ch.instrument != 0;
   if (!sounding) {
     if (v.running()) Finding("channel %d is silent but its voice runs", c);
@@ -204,6 +207,7 @@ void CheckVoice(int c, const ChannelState& ch, const host::gf1::Voice& v, const 
   const uint16_t f = v.frequency;
   bool explained = ch.period != 0 ? PlaysPeriod(f, ch.period, card) : f == FrequencyOf(ch.step);
   for (uint32_t step : ch.arpeggioSteps) explained = explained || f == FrequencyOf(step);
+  if (held && ch.command == kArpeggio) explained = explained || f == FrequencyOf(*held);
   if (!explained) {
     Finding("channel %d: frequency %04X for period %u (step %u, command %u)", c, f, ch.period,
             ch.step, ch.command);
@@ -259,10 +263,15 @@ void PlayTheSong(const fuzz::Song& song, fuzz::Pc& pc) {
   fuzz::SongModel model(song);
   Span playing[32] = {};  // the sample each voice last started: none yet
   uint8_t info[32];
+  uint32_t stepBefore[32];
   int rows = 0, startCount = 0, soundingChecks = 0;
   for (tick = 0; tick < kTicks; ++tick) {
-    for (int c = 0; c < 32; ++c) info[c] = Channels[c].info;
-    rows += model.Tick(info);
+    for (int c = 0; c < 32; ++c) {
+      info[c] = Channels[c].info;
+      stepBefore[c] = Channels[c].step;
+    }
+    const bool rowTick = model.Tick(info);
+    rows += rowTick;
     PlayerTick();
     card.RenderUntil(machine.Now());
     if (SongPosition.order != model.order() || SongPosition.row != model.row()) {
@@ -279,7 +288,8 @@ void PlayTheSong(const fuzz::Song& song, fuzz::Pc& pc) {
         ++startCount;
       }
       soundingChecks += Channels[c].active == 1 && Channels[c].instrument != 0;
-      CheckVoice(c, Channels[c], card.voice(c), playing[c], card);
+      CheckVoice(c, Channels[c], card.voice(c), playing[c], card,
+                 rowTick ? std::optional<uint32_t>(stepBefore[c]) : std::nullopt);
     }
     for (int v = Module.ChannelCount; v < host::Gf1::kVoiceCount; ++v) {
       if (card.voice(v).running())

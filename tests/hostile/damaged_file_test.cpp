@@ -297,16 +297,18 @@ INSTANTIATE_TEST_SUITE_P(DataFile, NotAFileTest, ::testing::ValuesIn(kNotFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A data file that opens but is shorter than its blocks: the same message and exit code as a
-// missing one, and the native program's word on how long it is.
+// missing one, the native program's word on how long it is, and no output written.
 class TooShortDataFile : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(TooShortDataFile, IsRefusedWithItsLength) {
   testing_support::TempDir dir;
   const std::filesystem::path path = dir.path() / "ZORVA.DAT";  // any case, as DOS opens it
   std::ofstream(path, std::ios::binary) << std::string(GetParam(), '\0');
-  hostile::ChildProcess zorva({ZORVA_NATIVE_BINARY, "--dir=" + dir.path().string(), "--headless",
-                               "--menu=2", "--time-limit=60s"},
-                              hostile::ChildProcess::OnPipes());
+  hostile::ChildProcess zorva(
+      {ZORVA_NATIVE_BINARY, "--dir=" + dir.path().string(), "--headless", "--menu=2",
+       "--time-limit=60s", "--frames-dir=" + (dir.path() / "frames").string(),
+       "--wav=" + (dir.path() / "show.wav").string()},
+      hostile::ChildProcess::OnPipes());
   const auto code = zorva.WaitForExit(std::chrono::seconds(20));
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_EQ(*code, 1);
@@ -314,6 +316,8 @@ TEST_P(TooShortDataFile, IsRefusedWithItsLength) {
                            " is too short: " + std::to_string(GetParam()) +
                            " bytes, a complete one has 377401\n";
   EXPECT_TRUE(zorva.output().ends_with(said)) << zorva.output();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "frames"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "show.wav"));
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFile, TooShortDataFile,
