@@ -30,4 +30,27 @@ void AreaAxis::Build(int inSize, int outSize) {
   }
 }
 
+void AreaDownRow(const AreaAxis& down, int y, const uint16_t* rows, size_t count,
+                 uint8_t* __restrict out, uint32_t* __restrict sum) {
+  const AreaAxis::Span s = down.spans[size_t(y)];
+  const AreaAxis::Tap* taps = &down.taps[s.first];
+  // One or two source rows make nearly every output row; these loops vectorise.
+  const uint16_t* __restrict a = rows + taps[0].source * count;
+  if (s.count == 1) {
+    for (size_t i = 0; i < count; ++i) out[i] = uint8_t((a[i] + 128) >> 8);
+  } else if (s.count == 2) {
+    const uint16_t* __restrict b = rows + taps[1].source * count;
+    const uint32_t wa = taps[0].weight, wb = taps[1].weight;
+    for (size_t i = 0; i < count; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb + 32768) >> 16);
+  } else {
+    std::fill(sum, sum + count, 0);
+    for (uint32_t t = 0; t < s.count; ++t) {
+      const uint16_t* src = rows + taps[t].source * count;
+      const uint32_t w = taps[t].weight;
+      for (size_t i = 0; i < count; ++i) sum[i] += src[i] * w;
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = uint8_t((sum[i] + 32768) >> 16);
+  }
+}
+
 }  // namespace app

@@ -3,6 +3,7 @@
 // stay sharp; only the seams between source pixels that fall inside an output pixel blend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,5 +26,11 @@ struct AreaAxis {
 
   void Build(int in, int out);
 };
+
+// Output row y of rows scaled down the axis: rows holds the source rows, count values each, every
+// value 256 times its component; out gets the weighted sum of the rows that y covers, rounded to
+// bytes. sum has room for count values (for an output row of three source rows or more).
+void AreaDownRow(const AreaAxis& down, int y, const uint16_t* rows, size_t count, uint8_t* out,
+                 uint32_t* sum);
 
 }  // namespace app

@@ -35,29 +35,9 @@ void FrameScaler::WidenRow(const uint8_t* indices, uint16_t* row) const {
 
 void FrameScaler::OutputRow(int y) {
   const size_t values = size_t(width_) * 3;
-  const Span s = down_.spans[y];
-  const Tap* taps = &down_.taps[s.first];
-  // The row's components: the weighted widened rows, rounded to 8 bits. One or two rows make
-  // nearly every output row; these loops vectorise.
-  uint8_t* __restrict rgb =
-      format_ == Format::kRgb24 ? out_.data() + size_t(y) * pitch() : row_.data();
-  const uint16_t* __restrict a = widened_.data() + taps[0].source * values;
-  if (s.count == 1) {
-    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((a[i] + 128) >> 8);
-  } else if (s.count == 2) {
-    const uint16_t* __restrict b = widened_.data() + taps[1].source * values;
-    const uint32_t wa = taps[0].weight, wb = taps[1].weight;
-    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((a[i] * wa + b[i] * wb + 32768) >> 16);
-  } else {
-    uint32_t* sum = sum_.data();
-    std::fill(sum, sum + values, 0);
-    for (uint32_t t = 0; t < s.count; ++t) {
-      const uint16_t* src = widened_.data() + taps[t].source * values;
-      const uint32_t w = taps[t].weight;
-      for (size_t i = 0; i < values; ++i) sum[i] += src[i] * w;
-    }
-    for (size_t i = 0; i < values; ++i) rgb[i] = uint8_t((sum[i] + 32768) >> 16);
-  }
+  // The row's components: the weighted widened rows, rounded to 8 bits.
+  uint8_t* rgb = format_ == Format::kRgb24 ? out_.data() + size_t(y) * pitch() : row_.data();
+  AreaDownRow(down_, y, widened_.data(), values, rgb, sum_.data());
   if (format_ == Format::kArgb32) {
     auto* __restrict px = reinterpret_cast<uint32_t*>(out_.data() + size_t(y) * pitch());
     for (int x = 0; x < width_; ++x) {

@@ -75,10 +75,18 @@ void PlanarScaler::Down(const Plane& plane, const uint16_t* rows, int width, int
 void PlanarScaler::AcrossToBytes(const Plane& plane, const uint16_t* __restrict column,
                                  uint8_t* __restrict out) const {
   if (plane.runsOf == 3) {  // three output pixels to each source pixel: the VGA's 320 to 960
-    for (const Step& step : plane.steps) {
-      const auto v = uint8_t((column[step.first] + 128) >> 8);
+    for (size_t x = 0; x < plane.steps.size(); ++x, out += 3) {
+      const auto v = uint8_t((column[x] + 128) >> 8);
       out[0] = out[1] = out[2] = v;
-      out += 3;
+    }
+    return;
+  }
+  if (plane.threeOverTwo) {  // 320 to 480 (960's chroma): a pixel, the two halved, a pixel
+    for (size_t k = 0; k < plane.pairs.size() / 3; ++k, column += 2, out += 3) {
+      const uint32_t a = column[0], b = column[1];
+      out[0] = uint8_t((a + 128) >> 8);
+      out[1] = uint8_t((a * 128 + b * 128 + 32768) >> 16);
+      out[2] = uint8_t((b + 128) >> 8);
     }
     return;
   }
@@ -116,31 +124,6 @@ void PlanarScaler::WidenPixels(const Plane& plane, const Channels* source, uint1
     }
     for (size_t c = 0; c < 4; ++c) row[c] = uint16_t((acc[c] + 128) >> 8);
     row += 4;
-  }
-}
-
-void PlanarScaler::OutputRow(const Plane& plane, int y, uint8_t* __restrict out,
-                             std::vector<uint32_t>& sum) const {
-  const size_t n = size_t(plane.width) * size_t(plane.channels);
-  const AreaAxis::Span s = plane.down.spans[size_t(y)];
-  const AreaAxis::Tap* taps = &plane.down.taps[s.first];
-  // One or two source rows make nearly every output row; these loops vectorise.
-  const uint16_t* __restrict a = plane.widened.data() + taps[0].source * n;
-  if (s.count == 1) {
-    for (size_t i = 0; i < n; ++i) out[i] = uint8_t((a[i] + 128) >> 8);
-  } else if (s.count == 2) {
-    const uint16_t* __restrict b = plane.widened.data() + taps[1].source * n;
-    const uint32_t wa = taps[0].weight, wb = taps[1].weight;
-    for (size_t i = 0; i < n; ++i) out[i] = uint8_t((a[i] * wa + b[i] * wb + 32768) >> 16);
-  } else {
-    uint32_t* acc = sum.data();
-    std::fill(acc, acc + n, 0);
-    for (uint32_t t = 0; t < s.count; ++t) {
-      const uint16_t* src = plane.widened.data() + taps[t].source * n;
-      const uint32_t w = taps[t].weight;
-      for (size_t i = 0; i < n; ++i) acc[i] += src[i] * w;
-    }
-    for (size_t i = 0; i < n; ++i) out[i] = uint8_t((acc[i] + 32768) >> 16);
   }
 }
 
@@ -182,7 +165,18 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
         const bool even = std::all_of(p.steps.begin(), p.steps.end(), [&](const Step& step) {
           return step.outputs == p.steps.front().outputs;
         });
-        p.runsOf = even ? p.steps.front().outputs : 0;
+        // Runs that are all alike come one to a source pixel, in order.
+        p.runsOf = even && p.steps.size() == size_t(frame.width) ? p.steps.front().outputs : 0;
+        p.threeOverTwo = !p.pairs.empty() && p.pairs.size() % 3 == 0;
+        for (size_t i = 0; i < p.pairs.size() && p.threeOverTwo; ++i) {
+          const uint32_t k = uint32_t(i / 3) * 2;
+          const Pair expected = i % 3 == 0   ? Pair{k, k, 256, 0}
+                                : i % 3 == 1 ? Pair{k, k + 1, 128, 128}
+                                             : Pair{k + 1, k + 1, 256, 0};
+          const Pair& got = p.pairs[i];
+          p.threeOverTwo = got.a == expected.a && got.b == expected.b && got.wa == expected.wa &&
+                           got.wb == expected.wb;
+        }
       }
       if (p.down.in != frame.height) p.down.Build(frame.height, p.height);
       if (layout_ == PlaneLayout::kBgr0) {
@@ -235,7 +229,7 @@ void PlanarScaler::Scale(const host::Frame& frame, uint8_t* const planes[], cons
         Down(p, sourceRows_[i].data(), frame.width, y, column_.data());
         AcrossToBytes(p, column_.data(), out);
       } else {
-        OutputRow(p, y, out, p.sum);
+        AreaDownRow(p.down, y, p.widened.data(), size_t(p.width) * 4, out, p.sum.data());
       }
     }
   }

@@ -64,6 +64,7 @@ class PlanarScaler {
     std::vector<Step> steps;        // across, built with it
     int runsOf = 0;                 // every step a run of this many pixels, or 0
     std::vector<Pair> pairs;        // every output pixel's, when none takes more than two
+    bool threeOverTwo = false;      // the pairs three output pixels over two source pixels
     std::vector<uint16_t> widened;  // packed: source rows scaled across, 8 fraction bits
     std::vector<uint32_t> sum;      // an output row of three or more source rows
   };
@@ -73,9 +74,8 @@ class PlanarScaler {
   // width; then across, to bytes.
   void Down(const Plane& plane, const uint16_t* rows, int width, int y, uint16_t* column) const;
   void AcrossToBytes(const Plane& plane, const uint16_t* column, uint8_t* out) const;
-  // Packed: a source row's pixels scaled across (then OutputRow scales down).
+  // Packed: a source row's pixels scaled across (then AreaDownRow scales down).
   void WidenPixels(const Plane& plane, const Channels* source, uint16_t* row) const;
-  void OutputRow(const Plane& plane, int y, uint8_t* out, std::vector<uint32_t>& sum) const;
 
   PlaneLayout layout_;
   int width_, height_;

@@ -109,6 +109,11 @@ void ShowHost::SaveScreenshot(const host::Frame& frame) {
   }
 }
 
+// Headless, a frame is looked at only to be recorded or written out.
+bool ShowHost::WantsPicture(uint64_t number) {
+  return !options_.headless || recorder_ || (options_.framesDirectory && WantFrame(number));
+}
+
 void ShowHost::OnFrame(const host::Frame& frame) {
   if (recorder_ && !recorder_->OnFrame(frame)) {
     Stop(HostStop::kOutputFailed, "cannot write the recording");

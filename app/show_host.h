@@ -73,6 +73,7 @@ class ShowHost : public host::MachineHost {
   host::KeyInput keyInput() override;
   std::optional<uint8_t> WaitKey() override;
   void OnFrame(const host::Frame& frame) override;
+  bool WantsPicture(uint64_t number) override;
   void OnVideoMode(uint8_t mode) override;
 
   HostStop stopCause() const { return stopCause_; }

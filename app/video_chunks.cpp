@@ -265,9 +265,10 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, CodecContext& encoder,
     }
     for (uint64_t i = 0; ok && i < run.count; ++i) {
       if (last) {
-        // The same picture again, standing alone: the same packet, a frame later.
+        // The same picture again, standing alone: the same packet, a frame later (bytes of its
+        // own: no buffer is shared between this thread and the muxer's).
         Packet again(av_packet_clone(last.get()));
-        ok = again != nullptr;
+        ok = again != nullptr && av_packet_make_writable(again.get()) >= 0;
         if (ok) {
           again->pts = again->dts = pts++;
           made.push_back(std::move(again));
@@ -281,6 +282,7 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, CodecContext& encoder,
         // A frame that stands alone comes out at once.
         ok = made.size() == before + 1;
         if (ok) last.reset(av_packet_clone(made.back().get()));
+        ok = ok && last && av_packet_make_writable(last.get()) >= 0;
       }
     }
     lock.lock();

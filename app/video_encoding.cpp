@@ -27,7 +27,7 @@ const VideoEncoding kH264 = {
     .videoOptions = {{"preset", "veryfast"}, {"tune", "animation"}, {"crf", "16"}},
     // Its lookahead, B-frames, references and their half-pixel planes: some 56 MB at 960 x 720.
     .heldFrames = 54,
-    // From some 4K up: no lookahead and no B-frames, the same quality in a larger file, and a
+    // Above some 5K: no lookahead and no B-frames, the same quality in a larger file, and a
     // quarter of the memory (some 620 MB at 7680 x 4320).
     .leanOptions = {{"x264-params", "rc-lookahead=0:bframes=0"}},
     .leanHeldFrames = 12,

@@ -11,6 +11,7 @@
 #include "scenes/writer.h"
 #include "scenes/writer_text.h"
 #include "services/data_file.h"
+#include "services/timer_clock.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
 #include "sound/module.h"
@@ -34,6 +35,7 @@ void ResetSystemState() {
   // Services and program control. (The frame meter of the measuring build runs on DOS only.)
   DataFile = 0;
   Timeline = TimelineState{};
+  TimerClock = TimerClockState{};
 
   // Sound.
   Driver = DriverState{};

@@ -100,6 +100,9 @@ uint8_t BiosWaitKey();                // INT 16h, AH = 0: the character code, no
 // program's data reachable, on its own stack, with every register of the interrupted code kept.
 // One handler per program.
 FarPtr InterruptHandlerVector(void (*handler)());
+// How often that handler has been entered, wrapping at 65,536: a loop that polls the hardware
+// can tell that an interrupt has held the processor since its last look.
+uint16_t InterruptsTaken();
 
 // 64-by-32 unsigned division (one DIVL); the quotient must fit in 32 bits.
 uint32_t Div64By32(uint64_t dividend, uint32_t divisor);

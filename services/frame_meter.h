@@ -30,8 +30,7 @@ void MeterWaitEnds();
 // True once the writer's page start (Writer.PageStart, which the caller passes: the meter reads
 // no scene's state) has left the text's first page and come back to it: the whole text shown.
 bool MeterShowDone(uint16_t pageStart);
-// Prints the counts and gives the timer back its usual mode; on the text screen, just before
-// the program ends.
+// Prints the counts; on the text screen, just before the program ends.
 void MeterReport();
 
 #else

@@ -358,6 +358,17 @@ class RecordingTest : public ::testing::Test {
     std::filesystem::remove(err);
     return o;
   }
+  // Two recordings into run0.EXT and run1.EXT: the same bytes.
+  void ExpectTheSameOnEveryRun(const std::string& extension, const std::string& options) {
+    std::vector<uint8_t> files[2];
+    for (int run = 0; run < 2; ++run) {
+      const auto out = dir_.path() / ("run" + std::to_string(run) + extension);
+      ASSERT_EQ(Shell(Record(out, options)), 0);
+      files[run] = ReadFile(out);
+    }
+    ASSERT_GT(files[0].size(), 1000u);
+    EXPECT_TRUE(files[0] == files[1]) << extension;
+  }
   std::vector<std::string> Entries(const std::filesystem::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
@@ -410,14 +421,7 @@ TEST_F(RecordingTest, FramesAndSamplesAreTheSameOnEveryRunAndInStep) {
 // same bytes on a second run (FFV1 and FLAC in Matroska, bit-exact).
 TEST_F(RecordingTest, MatroskaVideoIsCompleteAndReproducible) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "no ffmpeg";
-  std::vector<uint8_t> files[2];
-  for (int run = 0; run < 2; ++run) {
-    const auto out = dir_.path() / ("run" + std::to_string(run) + ".mkv");
-    ASSERT_EQ(Shell(Record(out, "--video-size=320x240 --time-limit=2s")), 0);
-    files[run] = ReadFile(out);
-  }
-  ASSERT_GT(files[0].size(), 1000u);
-  EXPECT_EQ(files[0], files[1]);
+  ExpectTheSameOnEveryRun(".mkv", "--video-size=320x240 --time-limit=2s");
   const auto probe = Capture(
       "ffprobe -v error -count_frames -show_entries "
       "stream=codec_name,width,height,nb_read_frames,sample_rate -of "
@@ -436,14 +440,7 @@ TEST_F(RecordingTest, MatroskaVideoIsCompleteAndReproducible) {
 // H.264 and AAC in MP4 as every player takes it, and the same bytes on a second run.
 TEST_F(RecordingTest, Mp4PlaysEverywhereAndIsTheSameOnEveryRun) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "no ffmpeg";
-  std::vector<uint8_t> files[2];
-  for (int run = 0; run < 2; ++run) {
-    const auto out = dir_.path() / ("run" + std::to_string(run) + ".mp4");
-    ASSERT_EQ(Shell(Record(out, "--video-size=320x240 --time-limit=3s")), 0);
-    files[run] = ReadFile(out);
-  }
-  ASSERT_GT(files[0].size(), 1000u);
-  EXPECT_TRUE(files[0] == files[1]);
+  ExpectTheSameOnEveryRun(".mp4", "--video-size=320x240 --time-limit=3s");
   const auto out = dir_.path() / "run0.mp4";
   const auto probe = Capture(
       "ffprobe -v error -count_frames -show_entries "

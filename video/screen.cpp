@@ -1,6 +1,7 @@
 #include "video/screen.h"
 
 #include "services/frame_meter.h"
+#include "services/timer_clock.h"
 #include "video/vga_regs.h"
 
 constinit VideoState Video;
@@ -19,14 +20,56 @@ constexpr uint8_t kCrtcUnderline = 0x14;
 constexpr uint8_t kCrtcModeControl = 0x17;
 constexpr uint8_t kCrtcLineCompare = 0x18;
 
+// The vertical retrace pulse lasts two lines of 800 dots at 25.175 MHz: 76 timer counts.
+constexpr uint32_t kPulseCounts = 76;
+// What the display's and the timer's crystals and the frame's rounding may put between the
+// retraces worked out from the last one seen and the real ones, over kTrustedFrames.
+constexpr uint32_t kDriftCounts = 38;
+constexpr uint32_t kTrustedFrames = 16;
+constexpr uint32_t kMargin = kPulseCounts + kDriftCounts;
+
 void WaitWhileRetrace() {
   while (hw::In8(vga::kInputStatus1) & vga::kRetraceBit) {
   }
 }
 
+enum class Due : uint8_t { kAhead, kNear, kGoneBy };
+
+// Where the retrace that a wait begun at `began` (a timer reading) waits for stands: still
+// ahead, near, or gone by. Retraces come a refresh apart from the last one seen; the one that
+// counts is the first due after the wait began, with room for the pulse and the drift, so that
+// what was written before the wait (the page flip's start address) came before it and the
+// display has taken it. Without a retrace seen lately the wait can only look for the next one.
+Due RetraceDue(uint32_t began) {
+  if (Video.RetraceSeen == 0) return Due::kAhead;
+  const uint32_t now = TimerCounts() - Video.RetraceAt;
+  if (now > kTrustedFrames * kRefreshCounts) return Due::kAhead;
+  const uint32_t earliest = began - Video.RetraceAt + kMargin;
+  const uint32_t due = (earliest + kRefreshCounts - 1) / kRefreshCounts * kRefreshCounts;
+  if (now >= due + kMargin) return Due::kGoneBy;
+  return now + kMargin < due ? Due::kAhead : Due::kNear;
+}
+
+// Until a retrace begins, or has begun and ended unseen while an interrupt held the processor
+// through the whole of its two-line pulse (the card's timer interrupt, which runs the player,
+// can take longer than that). After each interrupt, and for as long as the retrace is near, the
+// timer tells.
 void WaitForRetrace() {
-  while (!(hw::In8(vga::kInputStatus1) & vga::kRetraceBit)) {
+  uint16_t interrupts = hw::InterruptsTaken();
+  const uint32_t began = TimerCounts();
+  bool look = false;
+  for (;;) {
+    if (hw::In8(vga::kInputStatus1) & vga::kRetraceBit) break;
+    const uint16_t taken = hw::InterruptsTaken();
+    look = look || taken != interrupts;
+    interrupts = taken;
+    if (!look) continue;
+    const Due due = RetraceDue(began);
+    if (due == Due::kGoneBy) return;
+    look = due == Due::kNear;
   }
+  Video.RetraceAt = TimerCounts();
+  Video.RetraceSeen = 1;
 }
 
 void ChangeIndexed(uint16_t port, uint8_t index, uint8_t clear, uint8_t set) {
@@ -48,6 +91,8 @@ void SetPlanarMode() {
                     uint8_t(vga::ReadIndexed(vga::kCrtc, kCrtcMaxScanLine) & 0x70));
   ChangeIndexed(vga::kCrtc, kCrtcUnderline, 0x40, 0);    // double-word addressing off
   ChangeIndexed(vga::kCrtc, kCrtcModeControl, 0, 0x40);  // byte addressing
+  // The mode set may have moved the frame's timing.
+  Video.RetraceSeen = 0;
 }
 
 void WaitRetrace() {

@@ -22,6 +22,10 @@ struct VideoState {
   VideoPage DrawPage = kPage0;
   // y * 80 for every row; filled by the main scene's set-up.
   uint16_t LineOffsets[kScreenHeight] = {};
+  // The timer's reading (services/timer_clock.h) when a retrace wait last saw a retrace begin;
+  // RetraceSeen is 0 until one has been seen in the current mode.
+  uint32_t RetraceAt = 0;
+  uint8_t RetraceSeen = 0;
 };
 extern VideoState Video;
 

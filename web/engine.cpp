@@ -35,8 +35,8 @@ void Engine::Run(host::Time until, uint64_t untilFrame, double wallSeconds) {
   wallSeconds_ = wallSeconds;
   if (machine_->finished()) return;
   for (;;) {
-    if ((waitingKey_ && typed_.empty()) ||
-        machine_->Now() >= until_ || (seenRetrace_ && lastNumber_ >= untilFrame_)) {
+    if ((waitingKey_ && typed_.empty()) || machine_->Now() >= until_ ||
+        (seenRetrace_ && lastNumber_ >= untilFrame_)) {
       FlushSound();
       return;
     }

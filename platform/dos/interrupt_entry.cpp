@@ -7,7 +7,8 @@
 // The handler may enable interrupts before its end of interrupt, so the entry can nest. A nested
 // entry stays on the stack it finds (the outer one's, further down), which a switch to the top of
 // the interrupt stack would overwrite; the nesting count tells the two apart. The way out runs
-// with interrupts disabled until IRETW restores the interrupted code's flags.
+// with interrupts disabled until IRETW restores the interrupted code's flags. Every entry is
+// counted for hw::InterruptsTaken.
 
 #include "platform/hw.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 [[gnu::used]] void (*irqHandler)() asm("zorva_irq_handler") = nullptr;
 [[gnu::used]] uint16_t irqNesting asm("zorva_irq_nesting") = 0;
+[[gnu::used]] volatile uint16_t irqEntries asm("zorva_irq_entries") = 0;
 
 }  // namespace
 
@@ -35,6 +37,7 @@ zorva_irq_entry:
     movw    %ax, %es
     movw    %ss, %dx
     movl    %esp, %ebx
+    incw    zorva_irq_entries
     incw    zorva_irq_nesting
     cmpw    $1, zorva_irq_nesting
     jne     1f
@@ -68,6 +71,10 @@ FarPtr InterruptHandlerVector(void (*handler)()) {
   irqHandler = handler;
   return FarPtr(ProgramSegmentPrefix().segment,
                 uint16_t(reinterpret_cast<uintptr_t>(&zorva_irq_entry)));
+}
+
+uint16_t InterruptsTaken() {
+  return irqEntries;
 }
 
 }  // namespace hw

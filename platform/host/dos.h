@@ -20,7 +20,6 @@ class Dos {
   // DOS error codes as INT 21h returns them in AX.
   static constexpr uint16_t kErrorFileNotFound = 2;
   static constexpr uint16_t kErrorAccessDenied = 5;
-  static constexpr uint16_t kErrorInvalidHandle = 6;
   static constexpr uint16_t kErrorArenaTrashed = 7;
   static constexpr uint16_t kErrorNoMemory = 8;
   static constexpr uint16_t kErrorInvalidBlock = 9;

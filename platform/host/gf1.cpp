@@ -3,25 +3,14 @@
 #include <algorithm>
 
 #include "platform/host/gf1_levels.h"
+#include "platform/host/gf1_registers.h"
 
 namespace host {
 
 namespace {
 
 using gf1::Voice;
-
-// Offsets from the base port.
-constexpr uint16_t kMixControl = 0x000;
-constexpr uint16_t kIrqStatus = 0x006;
-constexpr uint16_t kAdlibControl = 0x008;
-constexpr uint16_t kAdlibData = 0x009;
-constexpr uint16_t kIrqDmaLatch = 0x00B;
-constexpr uint16_t kMidiControl = 0x100;
-constexpr uint16_t kVoiceSelect = 0x102;
-constexpr uint16_t kRegisterSelect = 0x103;
-constexpr uint16_t kDataLow = 0x104;
-constexpr uint16_t kDataHigh = 0x105;
-constexpr uint16_t kDramData = 0x107;
+using namespace gf1;  // the ports and registers by name
 
 // Mix control bits.
 constexpr uint8_t kLineOutOff = 0x02;
@@ -33,9 +22,18 @@ constexpr uint8_t kRun = 0x01;
 constexpr uint8_t kDacOn = 0x02;
 constexpr uint8_t kInterruptsOn = 0x04;
 
-// IRQ status bits.
+// IRQ status bits, and the same bits of the timer enable register.
 constexpr uint8_t kTimer1Irq = 0x04;
 constexpr uint8_t kTimer2Irq = 0x08;
+
+// Timer data (2x9) bits: start each timer, keep each out of the AdLib status, or clear the
+// status; and the status (2x8) bits: a timer expired, timer 1, timer 2.
+constexpr uint8_t kStartTimer1 = 0x01;
+constexpr uint8_t kStartTimer2 = 0x02;
+constexpr uint8_t kMaskTimer2 = 0x20;
+constexpr uint8_t kMaskTimer1 = 0x40;
+constexpr uint8_t kClearStatus = 0x80;
+constexpr uint8_t kTimerExpired = 0x80;
 
 // The bus line of each IRQ latch code (bits 2-0): 0 = none.
 constexpr int kLatchLines[8] = {0, 2, 5, 3, 7, 11, 12, 15};
@@ -43,17 +41,17 @@ constexpr int kLatchLines[8] = {0, 2, 5, 3, 7, 11, 12, 15};
 // Registers that take 16 bits through 3x4/3x5: the voices' frequency, addresses and volume
 // (written as 0x0n, read as 0x8n), and the DMA and DRAM addresses.
 bool Is16Bit(uint8_t reg) {
-  if (reg == 0x42 || reg == 0x43) return true;
+  if (reg == kDmaAddress || reg == kDramAddressLow) return true;
   if ((reg & 0x70) != 0) return false;
   switch (reg & 0x0F) {
-    case 0x01:
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
+    case kFrequency:
+    case kLoopStartHigh:
+    case kLoopStartLow:
+    case kEndHigh:
+    case kEndLow:
+    case kVolume:
+    case kPositionHigh:
+    case kPositionLow:
       return true;
     default:
       return false;
@@ -94,14 +92,16 @@ Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
     case kMixControl:
     case kDramData:
       return write ? Touch::kAll : Touch::kNone;
-    case kDataLow:
-    case kDataHigh:
+    case kData16:
+    case kData8:
       if (!write) {
-        return registerSelect_ >= 0x80 && registerSelect_ < 0x90 ? Touch::kVoice : Touch::kNone;
+        return registerSelect_ >= Read(kVoiceControl) && registerSelect_ <= kVoiceIrqSource
+                   ? Touch::kVoice
+                   : Touch::kNone;
       }
-      if (offset != kDataHigh) return Touch::kNone;
-      if (registerSelect_ == 0x0E || registerSelect_ == 0x4C) return Touch::kAll;
-      return registerSelect_ < 0x10 ? Touch::kVoice : Touch::kNone;
+      if (offset != kData8) return Touch::kNone;
+      if (registerSelect_ == kActiveVoices || registerSelect_ == kReset) return Touch::kAll;
+      return registerSelect_ < kActiveVoices ? Touch::kVoice : Touch::kNone;
     default:
       return Touch::kNone;
   }
@@ -118,7 +118,7 @@ uint8_t Gf1::In8(uint16_t port) {
   switch (offset) {
     case kIrqStatus:
       return irqStatus_;
-    case kAdlibControl:
+    case kTimerControl:
       return adlibStatus_;
     case kMidiControl:
       return 0x02;  // transmitter empty, nothing received
@@ -126,9 +126,9 @@ uint8_t Gf1::In8(uint16_t port) {
       return voiceSelect_;
     case kRegisterSelect:
       return registerSelect_;
-    case kDataLow:
+    case kData16:
       return ReadRegister(false);
-    case kDataHigh:
+    case kData8:
       return ReadRegister(true);
     case kDramData:
       return memory_[dramAddress_];
@@ -145,13 +145,13 @@ void Gf1::Out8(uint16_t port, uint8_t value) {
       mixControl_ = value;
       UpdateIrqLine();
       break;
-    case kAdlibControl:
+    case kTimerControl:
       adlibSelect_ = value;
       break;
-    case kAdlibData:
+    case kTimerData:
       WriteTimerData(value);
       break;
-    case kIrqDmaLatch:
+    case kIrqLatch:
       if (mixControl_ & kSelectIrqLatch) {
         irqLatch_ = value;
         UpdateIrqLine();
@@ -165,10 +165,10 @@ void Gf1::Out8(uint16_t port, uint8_t value) {
     case kRegisterSelect:
       registerSelect_ = value;
       break;
-    case kDataLow:
+    case kData16:
       dataLow_ = value;  // a 16-bit register takes it with the high byte
       break;
-    case kDataHigh:
+    case kData8:
       WriteRegister(value);
       break;
     case kDramData:
@@ -181,12 +181,12 @@ void Gf1::Out8(uint16_t port, uint8_t value) {
 
 bool Gf1::WriteMovesEvents(uint16_t port) const {
   switch (uint16_t(port - config_.port)) {
-    case kAdlibControl:
-    case kAdlibData:
+    case kTimerControl:
+    case kTimerData:
       return true;
-    case kDataLow:  // a 16-bit write goes on to the high byte
-    case kDataHigh:
-      return registerSelect_ == 0x4C;
+    case kData16:  // a 16-bit write goes on to the high byte
+    case kData8:
+      return registerSelect_ == kReset;
     default:
       return false;
   }
@@ -194,7 +194,7 @@ bool Gf1::WriteMovesEvents(uint16_t port) const {
 
 Time Gf1::NextStatusChange(uint16_t port) {
   const uint16_t offset = uint16_t(port - config_.port);
-  if (offset == kIrqStatus || offset == kAdlibControl) return NextEvent();
+  if (offset == kIrqStatus || offset == kTimerControl) return NextEvent();
   return kNever;
 }
 
@@ -206,64 +206,64 @@ uint8_t Gf1::ReadRegister(bool high) {
   const Voice& v = voices_[voiceSelect_];
   uint16_t word = 0;
   switch (reg) {
-    case 0x80:
+    case Read(kVoiceControl):
       word = v.control;
       break;
-    case 0x81:
+    case Read(kFrequency):
       word = v.frequency;
       break;
-    case 0x82:
+    case Read(kLoopStartHigh):
       word = gf1::HighOf(v.start);
       break;
-    case 0x83:
+    case Read(kLoopStartLow):
       word = gf1::LowOf(v.start);
       break;
-    case 0x84:
+    case Read(kEndHigh):
       word = gf1::HighOf(v.end);
       break;
-    case 0x85:
+    case Read(kEndLow):
       word = gf1::LowOf(v.end);
       break;
-    case 0x86:
+    case Read(kRampRate):
       word = v.rampRate;
       break;
-    case 0x87:
+    case Read(kRampStart):
       word = v.rampStart;
       break;
-    case 0x88:
+    case Read(kRampEnd):
       word = v.rampEnd;
       break;
-    case 0x89:
+    case Read(kVolume):
       word = v.volume;
       break;
-    case 0x8A:
+    case Read(kPositionHigh):
       word = gf1::HighOf(v.position);
       break;
-    case 0x8B:
+    case Read(kPositionLow):
       word = gf1::LowOf(v.position);
       break;
-    case 0x8C:
+    case Read(kPan):
       word = v.pan;
       break;
-    case 0x8D:
+    case Read(kRampControl):
       word = v.rampControl;
       break;
-    case 0x8E:
-      word = uint8_t(0xC0 | (activeVoices_ - 1));
+    case Read(kActiveVoices):
+      word = uint8_t(0xC0 | (activeVoices_ - 1));  // bits 7 and 6 read as set
       break;
-    case 0x8F:
-      word = 0xE0;
-      break;  // no voice interrupt pending
-    case 0x41:
-      word = dmaControl_ & 0xBF;  // reading clears the DMA interrupt; there is none
+    case kVoiceIrqSource:
+      word = 0xE0;  // bits 7 and 6 set: no wavetable and no ramp interrupt pending
       break;
-    case 0x45:
+    case kDmaControl:
+      word = dmaControl_ & 0xBF;  // bit 6, the DMA's interrupt, which a read clears: none here
+      break;
+    case kTimerEnable:
       word = timerControl_;
       break;
-    case 0x49:
+    case kSamplingControl:
       word = samplingControl_ & 0xBF;
       break;
-    case 0x4C:
+    case kReset:
       word = reset_;
       break;
     default:
@@ -277,37 +277,37 @@ uint8_t Gf1::ReadRegister(bool high) {
 void Gf1::WriteRegister(uint8_t value) {
   const uint8_t reg = registerSelect_;
   const uint16_t word = uint16_t(dataLow_ | value << 8);
-  if (reg < 0x10) {
+  if (reg <= kActiveVoices) {
     WriteVoiceRegister(voices_[voiceSelect_], reg, word, value);
     return;
   }
   switch (reg) {
-    case 0x41:
+    case kDmaControl:
       dmaControl_ = value;
       break;
-    case 0x43:
+    case kDramAddressLow:
       dramAddress_ = (dramAddress_ & 0xF0000) | word;
       break;
-    case 0x44:
+    case kDramAddressHigh:
       dramAddress_ = (dramAddress_ & 0x0FFFF) | uint32_t(value & 0x0F) << 16;
       break;
-    case 0x45:
+    case kTimerEnable:
       timerControl_ = value;
       // Clearing an enable bit also clears that timer's pending interrupt.
-      if (!(value & 0x04)) irqStatus_ &= ~kTimer1Irq;
-      if (!(value & 0x08)) irqStatus_ &= ~kTimer2Irq;
+      if (!(value & kTimer1Irq)) irqStatus_ &= ~kTimer1Irq;
+      if (!(value & kTimer2Irq)) irqStatus_ &= ~kTimer2Irq;
       UpdateIrqLine();
       break;
-    case 0x46:
+    case kTimer1Count:
       timer1_.SetCount(value);
       break;
-    case 0x47:
+    case kTimer2Count:
       timer2_.SetCount(value);
       break;
-    case 0x49:
+    case kSamplingControl:
       samplingControl_ = value;
       break;
-    case 0x4C:
+    case kReset:
       if (!(value & kRun)) MasterReset();
       reset_ = value;
       UpdateIrqLine();
@@ -319,51 +319,51 @@ void Gf1::WriteRegister(uint8_t value) {
 
 void Gf1::WriteVoiceRegister(Voice& v, uint8_t reg, uint16_t word, uint8_t byte) {
   switch (reg) {
-    case 0x00:
+    case kVoiceControl:
       // The stopped bit is the chip's own report, but writing it set stops the voice too.
       v.control = uint8_t((byte & 0x7F) | (byte & gf1::kStop ? gf1::kStopped : 0));
       break;
-    case 0x01:
+    case kFrequency:
       v.frequency = word;
       break;
-    case 0x02:
+    case kLoopStartHigh:
       v.start = gf1::WithHigh(v.start, word);
       break;
-    case 0x03:
+    case kLoopStartLow:
       v.start = gf1::WithLow(v.start, word);
       break;
-    case 0x04:
+    case kEndHigh:
       v.end = gf1::WithHigh(v.end, word);
       break;
-    case 0x05:
+    case kEndLow:
       v.end = gf1::WithLow(v.end, word);
       break;
-    case 0x06:
+    case kRampRate:
       v.rampRate = byte;
       break;
-    case 0x07:
+    case kRampStart:
       v.rampStart = byte;
       break;
-    case 0x08:
+    case kRampEnd:
       v.rampEnd = byte;
       break;
-    case 0x09:
+    case kVolume:
       v.volume = word;
       break;
-    case 0x0A:
+    case kPositionHigh:
       v.position = gf1::WithHigh(v.position, word);
       break;
-    case 0x0B:
+    case kPositionLow:
       v.position = gf1::WithLow(v.position, word);
       break;
-    case 0x0C:
+    case kPan:
       v.pan = byte & 0x0F;
       break;
-    case 0x0D:
+    case kRampControl:
       // Volume ramps are not run: a ramp reads back as stopped.
       v.rampControl = uint8_t(byte | gf1::kStopped);
       break;
-    case 0x0E: {
+    case kActiveVoices: {
       const int voices = std::max<int>(kMinimumActiveVoices, (byte & 0x1F) + 1);
       if (voices != activeVoices_) {
         Flush();
@@ -398,17 +398,17 @@ void Gf1::MasterReset() {
 // Timers and the interrupt line
 
 void Gf1::WriteTimerData(uint8_t value) {
-  if (value & 0x80) {  // clears the expired flags; the other bits are ignored
+  if (value & kClearStatus) {  // the other bits are ignored
     adlibStatus_ = 0;
     return;
   }
   timerData_ = value;
   const Time now = clock_.Now();
-  if (value & 0x01)
+  if (value & kStartTimer1)
     timer1_.Start(now);
   else
     timer1_.Stop();
-  if (value & 0x02)
+  if (value & kStartTimer2)
     timer2_.Start(now);
   else
     timer2_.Stop();
@@ -434,10 +434,12 @@ void Gf1::RunUntil(Time now) {
 }
 
 void Gf1::TimerOverflow(int n) {
-  const uint8_t mask = n == 1 ? 0x40 : 0x20;
-  if (!(timerData_ & mask)) adlibStatus_ |= 0x80 | mask;
-  if (timerControl_ & (n == 1 ? 0x04 : 0x08)) {
-    irqStatus_ |= n == 1 ? kTimer1Irq : kTimer2Irq;
+  // The status reports a timer by the bit that masks it.
+  const uint8_t mask = n == 1 ? kMaskTimer1 : kMaskTimer2;
+  if (!(timerData_ & mask)) adlibStatus_ |= kTimerExpired | mask;
+  const uint8_t irq = n == 1 ? kTimer1Irq : kTimer2Irq;
+  if (timerControl_ & irq) {
+    irqStatus_ |= irq;
     UpdateIrqLine();
   }
 }

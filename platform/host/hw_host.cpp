@@ -155,6 +155,36 @@ FarPtr StoreSkipRowsByByte(FarPtr dst, uint16_t stride, FarPtr list, uint16_t ro
   return FarPtr(list.segment, at);
 }
 
+// The entries of rows of a skip list in plain memory (a segment's bytes, offsets wrapping at
+// 64 KB): store(address, value) for each in order. Returns the list's offset after them.
+template <typename Store>
+uint16_t EachSkipEntry(const uint8_t* in, uint16_t rowStart, uint16_t stride, uint16_t at,
+                       uint16_t rows, Store store) {
+  // A row is at most 1 + 255 * 3 bytes: far enough from the segment's end, no offset wraps.
+  constexpr uint32_t kLongestRow = 1 + 255 * 3;
+  for (uint16_t r = 0; r < rows; ++r) {
+    uint16_t address = rowStart;
+    if (at + kLongestRow <= 0xFFFF) {
+      const uint8_t* entry = in + at;
+      const uint8_t entries = *entry++;
+      for (uint8_t e = 0; e < entries; ++e, entry += 3) {
+        address = uint16_t(address + (entry[0] | entry[1] << 8));
+        store(address, entry[2]);
+      }
+      at = uint16_t(entry - in);
+    } else {
+      const uint8_t entries = in[at++];
+      for (uint8_t e = 0; e < entries; ++e) {
+        address = uint16_t(address + (in[at] | in[uint16_t(at + 1)] << 8));
+        store(address, in[uint16_t(at + 2)]);
+        at = uint16_t(at + 3);
+      }
+    }
+    rowStart = uint16_t(rowStart + stride);
+  }
+  return at;
+}
+
 }  // namespace
 
 FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
@@ -169,43 +199,27 @@ FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
   host::Vga& vga = m.vga();
   if (const auto plane = vga.OnePlaneStore(segmentBase)) {
     // Each entry one store into one plane, as the glyphs are drawn.
-    uint16_t rowStart = dst.offset;
-    uint16_t at = list.offset;
-    for (uint16_t r = 0; r < rows; ++r) {
-      const uint8_t entries = in[at++];
-      uint16_t address = rowStart;
-      for (uint8_t e = 0; e < entries; ++e) {
-        address = uint16_t(address + (in[at] | in[uint16_t(at + 1)] << 8));
-        if (plane->Holds(address)) plane->Store(address, in[uint16_t(at + 2)]);
-        at = uint16_t(at + 3);
-      }
-      rowStart = uint16_t(rowStart + stride);
-    }
-    return FarPtr(list.segment, at);
+    const uint16_t end = EachSkipEntry(in, dst.offset, stride, list.offset, rows,
+                                       [&](uint16_t address, uint8_t value) {
+                                         if (plane->Holds(address)) plane->Store(address, value);
+                                       });
+    return FarPtr(list.segment, end);
   }
   constexpr size_t kBatch = 512;
   uint16_t offsets[kBatch];
   uint8_t values[kBatch];
   size_t batched = 0;
-  uint16_t rowStart = dst.offset;
-  uint16_t at = list.offset;
-  for (uint16_t r = 0; r < rows; ++r) {
-    const uint8_t entries = in[at++];
-    uint16_t address = rowStart;
-    for (uint8_t e = 0; e < entries; ++e) {
-      address = uint16_t(address + (in[at] | in[uint16_t(at + 1)] << 8));
-      offsets[batched] = address;
-      values[batched] = in[uint16_t(at + 2)];
-      if (++batched == kBatch) {
-        vga.WriteScattered(segmentBase, offsets, values, batched);
-        batched = 0;
-      }
-      at = uint16_t(at + 3);
-    }
-    rowStart = uint16_t(rowStart + stride);
-  }
+  const uint16_t end = EachSkipEntry(in, dst.offset, stride, list.offset, rows,
+                                     [&](uint16_t address, uint8_t value) {
+                                       offsets[batched] = address;
+                                       values[batched] = value;
+                                       if (++batched == kBatch) {
+                                         vga.WriteScattered(segmentBase, offsets, values, batched);
+                                         batched = 0;
+                                       }
+                                     });
   vga.WriteScattered(segmentBase, offsets, values, batched);
-  return FarPtr(list.segment, at);
+  return FarPtr(list.segment, end);
 }
 
 void CopyToNear(void* dst, FarPtr src, uint16_t count) {
@@ -318,6 +332,10 @@ uint8_t BiosWaitKey() {
 FarPtr InterruptHandlerVector(void (*handler)()) {
   const uint32_t value = M().RegisterHandler(handler);
   return FarPtr(uint16_t(value >> 16), uint16_t(value & 0xFFFF));
+}
+
+uint16_t InterruptsTaken() {
+  return uint16_t(M().handlerEntries());
 }
 
 uint32_t Div64By32(uint64_t dividend, uint32_t divisor) {

@@ -23,7 +23,7 @@ Machine::Machine(MachineConfig config, MachineHost& host)
     : config_(std::move(config)),
       host_(host),
       memory_(kMemorySize, 0),
-      pit_(pics_),
+      pit_(pics_, clock_),
       keyboard_(pics_),
       vga_(clock_),
       dos_(std::make_unique<Dos>(*this)),
@@ -40,7 +40,8 @@ Machine::Machine(MachineConfig config, MachineHost& host)
   AttachTimed(&vga_);
   vga_.SetTextFont(config_.textFont);
   vga_.BiosSetMode(0x03);
-  vga_.SetFrameSink([this](const Frame& frame) { host_.OnFrame(frame); });
+  vga_.SetFrameSink([this](const Frame& frame) { host_.OnFrame(frame); },
+                    [this](uint64_t number) { return host_.WantsPicture(number); });
   bios_->PowerOn();
 
   uint16_t top = kConventionalTop;
@@ -173,6 +174,7 @@ void Machine::Interrupt(uint8_t vector) {
     auto it = std::find_if(handlers_.begin(), handlers_.end(),
                            [value](const auto& h) { return h.first == value; });
     if (it != handlers_.end()) {
+      ++handlerEntries_;
       it->second();
     } else {
       // A vector into nowhere would crash a real PC; here it returns at once.
@@ -232,32 +234,7 @@ inline void Machine::BeforeAccess(const Attached& at, uint16_t port, bool read) 
   AdvanceTo(clock_.Now() + at.cost);
 }
 
-inline void Machine::AfterRead(uint16_t port, uint16_t value) {
-  if (lastPort_ == port && lastValue_ != value) {
-    lastPort_ = -1;  // it changed: the next read starts a new wait
-  } else {
-    lastPort_ = port;
-  }
-  lastValue_ = value;
-}
-
-// The machine's own VGA, called directly: a wait for the retrace reads its input status some
-// thousand times a frame. The same steps as any read; no read of the VGA moves an event.
-uint8_t Machine::ReadVga(uint16_t port, Time cost) {
-  if (lastPort_ == port) {
-    const Time change = vga_.NextStatusChange(port);
-    if (change != kNever && change > clock_.Now()) AdvanceTo(change);
-  }
-  AdvanceTo(clock_.Now() + cost);
-  const uint8_t value = Vga::IsInputStatus(port) ? vga_.ReadInputStatus(port) : vga_.In8(port);
-  AfterRead(port, value);
-  if (portTap_) portTap_({clock_.Now(), port, value, false, false});
-  return value;
-}
-
-uint8_t Machine::PortIn8(uint16_t port) {
-  const Attached& at = DeviceAt(port);
-  if (at.device == &vga_) return ReadVga(port, at.cost);
+uint8_t Machine::ReadOther(const Attached& at, uint16_t port) {
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
   const uint8_t value = d ? d->In8(port) : 0xFF;
@@ -290,14 +267,11 @@ void Machine::PortOut8(uint16_t port, uint8_t value) {
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
 
-void Machine::PortOut16(uint16_t port, uint16_t value) {
-  const Attached& at = DeviceAt(port);
+void Machine::WriteOther16(const Attached& at, uint16_t port, uint16_t value) {
   BeforeAccess(at, port, false);
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, true});
-  if (at.device == &vga_) {
-    vga_.Out16(port, value);  // the map mask for nearly every column drawn; it moves no event
-  } else if (PortDevice* d = at.device) {
+  if (PortDevice* d = at.device) {
     d->Out16(port, value);
     if (d->WriteMovesEvents(port)) eventsKnown_ = false;
   }

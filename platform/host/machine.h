@@ -68,6 +68,9 @@ class MachineHost {
   virtual std::optional<uint8_t> WaitKey() = 0;
   // A frame at the start of each vertical retrace.
   virtual void OnFrame(const Frame& /*frame*/) {}
+  // Whether the frame of retrace `number` will be looked at: the others come without a picture,
+  // which saves scanning the screen out.
+  virtual bool WantsPicture(uint64_t /*number*/) { return true; }
   // The BIOS has changed the video mode.
   virtual void OnVideoMode(uint8_t /*mode*/) {}
 };
@@ -118,10 +121,23 @@ class Machine : public IrqSink {
   }
 
   // The processor, as the hardware layer uses it.
-  uint8_t PortIn8(uint16_t port);
+  uint8_t PortIn8(uint16_t port) {
+    const Attached& at = DeviceAt(port);
+    return at.device == &vga_ ? ReadVga(port, at.cost) : ReadOther(at, port);
+  }
   uint16_t PortIn16(uint16_t port);
   void PortOut8(uint16_t port, uint8_t value);
-  void PortOut16(uint16_t port, uint16_t value);
+  void PortOut16(uint16_t port, uint16_t value) {
+    const Attached& at = DeviceAt(port);
+    if (at.device != &vga_) return WriteOther16(at, port, value);
+    // The machine's own VGA, called directly: the map mask for nearly every column drawn. No
+    // write to it moves an event.
+    AdvanceTo(clock_.Now() + at.cost);
+    lastPort_ = -1;
+    if (portTap_) portTap_({clock_.Now(), port, value, true, true});
+    vga_.Out16(port, value);
+    TakeInterrupts();
+  }
   void DisableInterrupts() { interruptFlag_ = false; }
   void EnableInterrupts();
   void Halt();
@@ -141,6 +157,8 @@ class Machine : public IrqSink {
   bool writesWatched() const { return bool(writeTap_); }
   // The value for the vector table that runs handler.
   uint32_t RegisterHandler(void (*handler)());
+  // How often the interrupts have run one of those handlers.
+  uint64_t handlerEntries() const { return handlerEntries_; }
   // Dispatches a software or hardware interrupt through the vector table.
   void Interrupt(uint8_t vector);
   // Leaves the program's context if a stop is pending. Called at the end of hardware-layer calls.
@@ -206,8 +224,39 @@ class Machine : public IrqSink {
   };
   const Attached& DeviceAt(uint16_t port) const { return attached_[portDevice_[port]]; }
   void BeforeAccess(const Attached& at, uint16_t port, bool read);
-  uint8_t ReadVga(uint16_t port, Time cost);
-  void AfterRead(uint16_t port, uint16_t value);
+  // The machine's own VGA, called directly: a wait for the retrace reads its input status some
+  // thousand times a frame. The same steps as any read; no read of the VGA moves an event.
+  uint8_t ReadVga(uint16_t port, Time cost) {
+    Time at = clock_.Now();
+    if (lastPort_ == port) {
+      const Time change = vga_.NextStatusChange(port);
+      if (change != kNever && change > at) {
+        if (change + cost < NextDeviceEvent() && change + cost < config_.timeLimit) {
+          // Nothing due on the way: the skip and the read's own time in one move (an interrupt
+          // that could come in has come in already).
+          at = change;
+        } else {
+          AdvanceTo(change);
+          at = clock_.Now();
+        }
+      }
+    }
+    AdvanceTo(at + cost);
+    const uint8_t value = Vga::IsInputStatus(port) ? vga_.ReadInputStatus(port) : vga_.In8(port);
+    AfterRead(port, value);
+    if (portTap_) portTap_({clock_.Now(), port, value, false, false});
+    return value;
+  }
+  uint8_t ReadOther(const Attached& at, uint16_t port);
+  void WriteOther16(const Attached& at, uint16_t port, uint16_t value);
+  void AfterRead(uint16_t port, uint16_t value) {
+    if (lastPort_ == port && lastValue_ != value) {
+      lastPort_ = -1;  // it changed: the next read starts a new wait
+    } else {
+      lastPort_ = port;
+    }
+    lastValue_ = value;
+  }
   void AdvanceThroughEvents(Time t);
   void TakeInterrupts() {
     if (interruptFlag_ && pics_.HasPending()) TakePendingInterrupts();
@@ -245,6 +294,7 @@ class Machine : public IrqSink {
   bool interruptFlag_ = true;
   int interruptDepth_ = 0;
   uint64_t interruptsTaken_ = 0;
+  uint64_t handlerEntries_ = 0;
   std::vector<std::pair<uint32_t, void (*)()>> handlers_;
 
   // Spin detection for status ports.

@@ -35,6 +35,9 @@ class Vga : public PortDevice, public TimedDevice {
  public:
   static constexpr uint32_t kPlaneSize = 65536;
   using FrameSink = std::function<void(const Frame&)>;
+  // Whether a retrace's frame is looked at: the others go to the sink without their picture
+  // (no size, no pixels).
+  using PictureWanted = std::function<bool(uint64_t number)>;
 
   explicit Vga(const Clock& clock);
 
@@ -50,6 +53,13 @@ class Vga : public PortDevice, public TimedDevice {
     return StatusAt(clock_.Now()).value;
   }
   void Out16(uint16_t port, uint16_t value) override {  // index, then data
+    if (port == 0x3C4 && (value & 0xFF) == 2) {
+      // The map mask, set for nearly every column drawn.
+      seqIndex_ = 2;
+      seq_[2] = uint8_t(value >> 8);
+      write_.planes = seq_[2] & 0x0F;
+      return;
+    }
     Vga::Out8(port, uint8_t(value));
     Vga::Out8(uint16_t(port + 1), uint8_t(value >> 8));
   }
@@ -65,7 +75,10 @@ class Vga : public PortDevice, public TimedDevice {
   // The beam.
   Time NextEvent() const override { return retraceCaptured_ ? nextFrameStart_ : retraceStart_; }
   void RunUntil(Time now) override;
-  void SetFrameSink(FrameSink sink) { frameSink_ = std::move(sink); }
+  void SetFrameSink(FrameSink sink, PictureWanted wanted = {}) {
+    frameSink_ = std::move(sink);
+    pictureWanted_ = std::move(wanted);
+  }
 
   // The processor's view of video memory (linear real-mode addresses).
   uint8_t ReadMemory(uint32_t linear);
@@ -224,6 +237,7 @@ class Vga : public PortDevice, public TimedDevice {
   mutable Status status_;
   const Clock& clock_;
   FrameSink frameSink_;
+  PictureWanted pictureWanted_;
   Frame capture_;  // the frame handed to the sink, its pixels kept from one retrace to the next
 };
 

@@ -67,7 +67,13 @@ void Vga::RunUntil(Time now) {
       if (retraceStart_ > now) break;
       retraceCaptured_ = true;
       if (frameSink_) {
-        ScanoutInto(capture_);
+        if (!pictureWanted_ || pictureWanted_(frameIndex_)) {
+          ScanoutInto(capture_);
+        } else {
+          capture_.width = capture_.height = 0;
+          capture_.pixels.clear();
+          capture_.dac = dac_;
+        }
         capture_.number = frameIndex_;
         capture_.time = retraceStart_;
         frameSink_(capture_);

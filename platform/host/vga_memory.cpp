@@ -211,23 +211,35 @@ void Vga::FillStrided(uint32_t segmentBase, uint16_t offset, uint8_t value, uint
     return;
   }
   if (!w.planes) return;
+  const bool onePlane = (w.planes & (w.planes - 1)) == 0;
+  const uint32_t span = count == 0 ? 0 : (count - 1) * stride;
+  const uint32_t first = segmentBase + offset;
+  if (onePlane && w.plain && offset + span < 0x10000 && first >= w.first && first + span < w.end &&
+      ((first - w.base) & 0xFFFF) + span < 0x10000) {
+    // A column of one plane in the window, neither segment nor plane wrapping: a byte every
+    // stride offsets.
+    uint8_t* out =
+        PlaneBytes() + size_t((first - w.base) & 0xFFFF) * 4 + std::countr_zero(w.planes);
+    const size_t step = size_t(stride) * 4;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4, out += 4 * step) {
+      out[0] = value;
+      out[step] = value;
+      out[2 * step] = value;
+      out[3 * step] = value;
+    }
+    for (; i < count; ++i, out += step) *out = value;
+    return;
+  }
   const Mapped mapped(segmentBase, w.first, w.end, w.base);
   const uint32_t stored = StoredWord(value);
   const uint32_t mask = Spread(w.planes);
-  if ((w.planes & (w.planes - 1)) == 0) {
+  if (onePlane) {
     // One plane, as a column of the planar screen is: a byte every stride offsets.
     const int plane = std::countr_zero(w.planes);
     const uint8_t byte = uint8_t(stored >> (8 * plane));
     uint8_t* bytes = PlaneBytes() + plane;
     uint16_t at = offset;
-    const uint32_t span = count == 0 ? 0 : (count - 1) * stride;
-    const uint32_t to = uint16_t(offset + mapped.delta);
-    if (offset >= mapped.first && offset + span < mapped.last && to + span < 0x10000) {
-      // The whole column in the window and in the plane without wrapping round.
-      uint8_t* out = bytes + size_t(to) * 4;
-      for (uint32_t i = 0; i < count; ++i, out += size_t(stride) * 4) *out = byte;
-      return;
-    }
     if (mapped.Whole()) {
       for (uint32_t i = 0; i < count; ++i, at = uint16_t(at + stride)) {
         bytes[size_t(uint16_t(at + mapped.delta)) * 4] = byte;

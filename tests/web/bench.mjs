@@ -5,7 +5,7 @@
 //   - the share of the page's main thread that is busy while the main scene plays in real time
 //     in headless Chromium (goal: 10 % or less), with the show's pace, the pictures drawn and the
 //     sound's quanta that found the queue empty.
-//   node bench.mjs [ROUNDS]
+//   node bench.mjs [ROUNDS]      (ROUNDS 0: the page alone)
 import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
@@ -37,6 +37,7 @@ for (let i = 0; i < rounds; i++) {
   withPictures.push(await timed(process.execPath, [path.join(here, 'bench-engine.mjs'),
                                                    '--pictures']));
 }
+if (rounds > 0) {
 const seconds = (ts, key) => ts.map((t) => t[key].toFixed(2)).join(' ');
 const ratio = (a, b, key) => (median(a.map((t) => t[key])) / median(b.map((t) => t[key]))).toFixed(2);
 console.log(`the whole show: native ${seconds(native, 'whole')} s; node ${seconds(node, 'own')} s ` +
@@ -44,6 +45,7 @@ console.log(`the whole show: native ${seconds(native, 'whole')} s; node ${second
             `${seconds(withPictures, 'own')} s`);
 console.log(`engine speed in node / native: ${ratio(native, node, 'own')} (whole processes ` +
             `${ratio(native, node, 'whole')}; ${ratio(native, withPictures, 'own')} with the pictures)`);
+}
 
 const browser = await launchChromium();
 try {

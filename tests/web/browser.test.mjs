@@ -126,9 +126,15 @@ test('the worklet plays the card\'s sound: the same level and spectrum', async (
   const native = runNative({ timeLimit: '75s', wav: true, scans: [[keyTime, kSpace]] });
   await page.evaluate(() => zorvaPage.realTime());
   await sleep(1000);
-  await page.evaluate(() => zorvaPage.startTap());
-  await sleep(4000);
-  const tap = await page.evaluate(() => zorvaPage.takeTap());
+  // The worklet plays once the engine has filled its queue; on a loaded machine that can take
+  // longer than the first stretch, which is then tapped again (up to three times).
+  let tap;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await page.evaluate(() => zorvaPage.startTap());
+    await sleep(4000);
+    tap = await page.evaluate(() => zorvaPage.takeTap());
+    if (tap.frames.length / 2 > 3 * tap.rate) break;
+  }
   const card = (await native).sound;
   assert.equal(tap.rate, card.rate, 'the audio context runs at the card\'s rate');
   const played = mono(Float32Array.from(tap.frames));

@@ -65,6 +65,55 @@ test('frames and the card\'s sound equal the native program\'s for the same menu
   assert.equal(firstDifference, -1, `the sound differs from frame ${firstDifference >> 1} on`);
 });
 
+test('the sound\'s queue stays at its level for a worklet whose clock runs fast or slow', async () => {
+  // A worklet played in simulation, its clock off the wall clock by a few per mille: the engine
+  // runs in slices of 4 ms of the wall clock, as the page's worker does.
+  for (const drift of [1.0015, 0.9985]) {
+    const d = await startEngine();
+    for (const c of '143') d.type(c.charCodeAt(0));
+    let queue = 0;
+    let playing = false;
+    let taken = 0;
+    let clears = 0;
+    let dry = 0;
+    let lowest = Infinity;
+    let highest = 0;
+    let rate = 44100;
+    for (let wall = 0; wall < 40000; wall += 4) {
+      d.run(wall * 1000, Infinity, wall);
+      const b = d.takeSound();
+      if (b) {
+        if (b.clearFirst) {
+          queue = 0;
+          clears = b.clears;
+          if (wall > 8000) assert.fail(`the queue was cleared at ${wall} ms`);
+        }
+        if (b.pauseFirst) playing = false;
+        queue += b.frames.length / 2;
+        if (b.startAfter) playing = true;
+        taken = b.sent;
+        rate = b.rate;
+      }
+      if (playing) {
+        const want = (4 / 1000) * rate * drift;
+        if (queue < want && wall > 8000) dry += 1;
+        queue = Math.max(0, queue - want);
+        if (wall > 20000) {
+          lowest = Math.min(lowest, queue / rate);
+          highest = Math.max(highest, queue / rate);
+        }
+      }
+      d.reportSound(queue, taken, clears, wall);
+    }
+    assert.equal(dry, 0, `drift ${drift}: the queue ran dry`);
+    assert.ok(lowest > 0.002 && highest < 0.08,
+              `drift ${drift}: the queue between ${lowest * 1000} and ${highest * 1000} ms`);
+    const correction = d.soundCorrection;
+    assert.ok(drift > 1 ? correction > 1 : correction < 1,
+              `drift ${drift}: correction ${correction}`);
+  }
+});
+
 test('the DOS switches reach the program as natively', async () => {
   const frame = 2600;  // the main scene: bars and stars would show
   const native = runNative({ frames: [frame], timeLimit: '40s', switches: ['-3D', '-S'] });
