@@ -30,8 +30,13 @@ void AreaAxis::Build(int inSize, int outSize) {
   }
 }
 
-void AreaDownRow(const AreaAxis& down, int y, const uint16_t* rows, size_t count,
-                 uint8_t* __restrict out, uint32_t* __restrict sum) {
+// The work of every recorded and scaled frame: built for AVX2 too, taken where the processor has
+// it.
+__attribute__((target_clones("avx2", "default"))) void AreaDownRow(const AreaAxis& down, int y,
+                                                                   const uint16_t* rows,
+                                                                   size_t count,
+                                                                   uint8_t* __restrict out,
+                                                                   uint32_t* __restrict sum) {
   const AreaAxis::Span s = down.spans[size_t(y)];
   const AreaAxis::Tap* taps = &down.taps[s.first];
   // One or two source rows make nearly every output row; these loops vectorise.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@
 #include "scenes/writer_text.h"
 #include "services/data_file.h"
 #include "services/shared_constants.h"
-#include "tools/builder/text_trailer.h"
+#include "services/text_trailer.h"
 
 namespace {
 
@@ -93,14 +95,16 @@ bool TakeDataFileText(const std::filesystem::path& dir) {
   static std::vector<uint8_t> text;
   const auto data = app::DataFilePath(dir);
   if (!data) return true;
-  std::string error;
-  auto carried = text_trailer::ReadFile(data->string(), kWriterTextBytes, &error);
-  if (!carried) {
-    if (error.empty()) return true;  // no text of its own
-    Say(data->string() + ": " + error);
+  std::ifstream in(*data, std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  const auto carried = text_trailer::FindText(file.data(), file.size(), kWriterTextBytes);
+  if (!carried.marked) return true;  // no text of its own
+  if (carried.damage) {
+    Say(data->string() + ": " + carried.damage);
     return false;
   }
-  text = std::move(*carried);
+  text.assign(file.begin() + long(carried.at), file.begin() + long(carried.at + carried.count));
   text.resize(kWriterTextBytes, 0);
   WriterText = text.data();
   return true;

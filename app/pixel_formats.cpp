@@ -51,8 +51,8 @@ void PlanarScaler::SetPalette(const std::array<uint8_t, 768>& dac) {
   }
 }
 
-void PlanarScaler::Down(const Plane& plane, const uint16_t* rows, int width, int y,
-                        uint16_t* __restrict column) const {
+__attribute__((target_clones("avx2", "default"))) void PlanarScaler::Down(
+    const Plane& plane, const uint16_t* rows, int width, int y, uint16_t* __restrict column) const {
   const size_t n = size_t(width);
   const AreaAxis::Span s = plane.down.spans[size_t(y)];
   const AreaAxis::Tap* taps = &plane.down.taps[s.first];
@@ -72,8 +72,8 @@ void PlanarScaler::Down(const Plane& plane, const uint16_t* rows, int width, int
   }
 }
 
-void PlanarScaler::AcrossToBytes(const Plane& plane, const uint16_t* __restrict column,
-                                 uint8_t* __restrict out) const {
+__attribute__((target_clones("avx2", "default"))) void PlanarScaler::AcrossToBytes(
+    const Plane& plane, const uint16_t* __restrict column, uint8_t* __restrict out) const {
   if (plane.runsOf == 3) {  // three output pixels to each source pixel: the VGA's 320 to 960
     for (size_t x = 0; x < plane.steps.size(); ++x, out += 3) {
       const auto v = uint8_t((column[x] + 128) >> 8);
@@ -111,7 +111,14 @@ void PlanarScaler::AcrossToBytes(const Plane& plane, const uint16_t* __restrict 
   }
 }
 
-void PlanarScaler::WidenPixels(const Plane& plane, const Channels* source, uint16_t* row) const {
+__attribute__((target_clones("avx2", "default"))) void PlanarScaler::WidenPixels(
+    const Plane& plane, const Channels* source, uint16_t* row) const {
+  if (plane.runsOf == 3) {  // three output pixels to each source pixel: the VGA's 320 to 960
+    for (size_t x = 0; x < plane.steps.size(); ++x, row += 12) {
+      for (int k = 0; k < 3; ++k) std::memcpy(row + 4 * k, &source[x], 8);
+    }
+    return;
+  }
   const AreaAxis::Tap* taps = plane.across.taps.data();
   for (const Step& step : plane.steps) {
     if (step.outputs > 0) {

@@ -13,8 +13,9 @@
 //   latency   the interactive program's worst audio latency and its underruns over a long run,
 //             as the program reports them (--sound-report)
 //
-// Usage: zorva-bench [--data=DIR] [--com=ZORVA.COM] [--rounds=N] [--only=FIGURE,...]
-//                    [--window-seconds=N] [--latency-seconds=N] [--cycles=N]
+// Usage: zorva-bench [--data=DIR] [--program=ZORVA] [--com=ZORVA.COM] [--rounds=N]
+//                    [--only=FIGURE,...] [--window-seconds=N] [--latency-seconds=N] [--cycles=N]
+// (--program: another build of the native program, for the figures that run it)
 #include <signal.h>
 #include <unistd.h>
 
@@ -399,7 +400,7 @@ void Latency(const Options& o, const Scratch& scratch) {
 
 int Usage(const char* name) {
   std::fprintf(stderr,
-               "usage: %s [--data=DIR] [--com=ZORVA.COM] [--rounds=N]\n"
+               "usage: %s [--data=DIR] [--program=ZORVA] [--com=ZORVA.COM] [--rounds=N]\n"
                "          [--only=headless,player,window,record,latency] [--window-seconds=N]\n"
                "          [--latency-seconds=N] [--cycles=N]\n",
                name);
@@ -418,6 +419,8 @@ int main(int argc, char** argv) {
     };
     if (const char* v = value("--data=")) {
       o.data = v;
+    } else if (const char* v = value("--program=")) {
+      o.program = v;
     } else if (const char* v = value("--com=")) {
       o.com = v;
     } else if (const char* v = value("--rounds=")) {

@@ -82,8 +82,7 @@ void SetupMainScene() {
     FlipPage();
   }
   for (uint16_t i = 0; i < mainscene::kDoubledEntries * 3; ++i) {
-    const uint16_t doubled = uint16_t(TargetPalette[i] * 2);
-    TargetPalette[i] = uint8_t(doubled > 63 ? 63 : doubled);
+    TargetPalette[i] = mainscene::Doubled(TargetPalette[i]);
   }
   BuildRamp<0>();
   BuildRamp<1>();

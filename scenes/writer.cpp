@@ -37,9 +37,9 @@ void AdvanceFinishedPage(uint16_t next) {
 int16_t LineStartX(const uint8_t* line) {
   uint16_t total = 0;
   for (; !EndsLine(*line); ++line) {
-    total = uint16_t(total + GlyphTable[*line - text::kFirstGlyphCode].width + 1);
+    total = uint16_t(total + GlyphTable[*line - text::kFirstGlyphCode].width + text::kLetterGap);
   }
-  return int16_t(text::kCentreColumn - total / 2);
+  return text::LineStart(total);
 }
 
 // The page is typed again from its first byte every frame, up to TypedCount bytes; a line end

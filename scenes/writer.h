@@ -13,9 +13,7 @@ inline constexpr uint16_t kPageSlideStep = 3;
 inline constexpr uint16_t kPageLeaveRow = 350;  // a page below this has left the window
 
 // The markers of WriterText.
-inline constexpr uint8_t kEndOfLine = 0;
-inline constexpr uint8_t kEndOfPage = 255;
-inline constexpr uint8_t kEndOfText = 254;
+using text::kEndOfLine, text::kEndOfPage, text::kEndOfText;
 
 struct WriterState {
   uint16_t WriterDelay = kWriterStartDelay;  // frames to wait before the first letter

@@ -22,6 +22,11 @@ inline constexpr uint16_t kScreenWidth = 320;
 inline constexpr uint16_t kScreenHeight = 400;
 inline constexpr uint16_t kPaletteBytes = 768;  // 256 entries of red, green and blue, 0-63 each
 inline constexpr uint16_t kHalfPaletteBytes = kPaletteBytes / 2;
+// Its refresh: 800 x 449 dots of the 25.175 MHz dot clock, some 70.086 frames a second.
+namespace refresh {
+inline constexpr uint32_t kDots = 800 * 449;
+inline constexpr uint32_t kDotClock = 25175000;
+}  // namespace refresh
 
 // The composite data file: its name, the fixed offsets of its blocks and what each reader takes.
 namespace datafile {
@@ -38,6 +43,8 @@ inline constexpr uint32_t kTopBand = 319311;
 inline constexpr uint32_t kBottomBand = 330228;
 inline constexpr uint32_t kEndPicture = 338993;
 inline constexpr uint32_t kMinimumSize = 377401;
+// The module ends before the reveal picture.
+inline constexpr uint32_t kModuleBytes = kRevealPicture - kModule;
 
 // Bytes that the readers take from each block.
 inline constexpr uint16_t kRevealPictureBytes = 10568;
@@ -62,6 +69,33 @@ inline constexpr uint16_t kPaddedPictureAt = 1;
 inline constexpr uint16_t kRawHeaderBytes = 4;
 
 }  // namespace datafile
+
+// The PCX pictures of the data file: a header the decoder passes over, run-length coded rows
+// (a byte above kRunCode repeats the next byte that many times less kRunCode), and the palette
+// in the file's last bytes.
+namespace pcx {
+inline constexpr uint16_t kHeaderBytes = 128;
+inline constexpr uint8_t kRunCode = 0xC0;
+}  // namespace pcx
+
+// What the song's loader and row sequencer take.
+namespace player {
+inline constexpr uint16_t kMaxOrders = 255;
+inline constexpr uint16_t kMaxInstruments = 255;
+inline constexpr uint16_t kMaxPatterns = 255;
+inline constexpr uint16_t kRowsPerPattern = 64;
+// Order-list entries from this value up are markers that the sequencer skips.
+inline constexpr uint8_t kFirstMarker = 101;
+// Jump targets from this order on run on to the next order.
+inline constexpr uint16_t kJumpAdvances = 254;
+// The card's timer 2 counts steps of 320 us; a tick at a tempo lasts this many of them (2.5 s /
+// tempo, rounded down).
+constexpr uint16_t TimerStepsPerTick(uint8_t tempo) {
+  return uint16_t(500000u / (64u * tempo));
+}
+// The longest sample: what one read of the loader can bring in.
+inline constexpr uint32_t kLongestSample = 65535;
+}  // namespace player
 
 // The show's waits for the song: until the order list reaches order, then until the row counter
 // reaches row (the next row to be read). Without sound a number of frames stands in for each.
@@ -132,10 +166,13 @@ constexpr uint16_t ShownRow(uint16_t memoryRow) {
 }
 }  // namespace split
 
-// The reveal picture, drawn under the split picture at this place of page 0.
+// The reveal picture, drawn under the split picture at this place of page 0. Its colours are the
+// split-screen palette's entries from kFirstEntry on (its block's half palette); the quarters
+// have the entries below.
 namespace reveal {
 inline constexpr uint16_t kX = 20;
 inline constexpr uint16_t kY = 100;
+inline constexpr uint16_t kFirstEntry = kHalfPaletteBytes / 3;
 }  // namespace reveal
 
 // The main scene's fixed frame, built once by its set-up, and the window it draws in.
@@ -145,7 +182,8 @@ inline constexpr uint16_t kWindowRows = 290;  // rows 55 to 344
 inline constexpr uint8_t kSeparatorColour = 128;
 inline constexpr uint16_t kTopSeparatorRow = 54;
 inline constexpr uint16_t kBottomSeparatorRow = 346;
-// The bands: rows of the decoded 320 x 200 pictures, and where they go on the page.
+// The bands: rows of the decoded pictures of kBandPictureRows rows, and where they go on the page.
+inline constexpr uint16_t kBandPictureRows = 200;
 inline constexpr uint16_t kTopBandFirstRow = 69;
 inline constexpr uint16_t kTopBandRows = 55;  // to rows 0-54
 inline constexpr uint16_t kBottomBandFirstRow = 100;
@@ -154,6 +192,10 @@ inline constexpr uint16_t kBottomBandRow = 351;
 inline constexpr uint16_t kBottomBandColumn = 4;
 // The bottom band's palette is the scene's: its first entries doubled, then three colour ramps.
 inline constexpr uint16_t kDoubledEntries = 75;
+// A doubled entry's component (0-63): twice the stored one, at most 63.
+constexpr uint8_t Doubled(uint8_t component) {
+  return component >= 32 ? 63 : uint8_t(2 * component);
+}
 struct Ramp {
   uint16_t first;  // the entry after the ramp's first is its first colour
   uint8_t from[3];
@@ -171,7 +213,17 @@ inline constexpr Ramp kRamps[3] = {
 namespace text {
 inline constexpr uint8_t kFirstGlyphCode = 32;
 inline constexpr uint16_t kGlyphCount = 91;  // codes 32 to 122
+// The text's other codes: the end of each line, of each page and of the whole text.
+inline constexpr uint8_t kEndOfLine = 0;
+inline constexpr uint8_t kEndOfPage = 255;
+inline constexpr uint8_t kEndOfText = 254;
 inline constexpr uint16_t kCentreColumn = 160;
+// Each letter takes its glyph's width and this many pixels more; a line is centred on the centre
+// column by the letters' whole width.
+inline constexpr uint16_t kLetterGap = 1;
+constexpr int16_t LineStart(uint16_t lineWidth) {
+  return int16_t(kCentreColumn - lineWidth / 2);
+}
 inline constexpr uint16_t kPageTopRow = 100;
 inline constexpr uint16_t kLineHeight = 22;
 // The writer never draws at or below this row.

@@ -7,6 +7,7 @@
 #include "sound/gus_timer.h"
 #include "sound/module.h"
 #include "sound/sequencer.h"
+#include "sound/song_on_card.h"
 
 constinit DriverState Driver;
 
@@ -25,11 +26,7 @@ void GusSetPans() {
 }
 
 bool SoundStart() {
-  GusReset();
-  if (LoadModule() != 0) return false;
-  Driver.ActiveVoices = Module.ChannelCount;
-  GusReset();
-  Sequencer.InitialSpeed = Speed;
+  if (!LoadSongOnCard()) return false;
   GusSaveVector();
   GusInstallIrq();
 

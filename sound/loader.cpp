@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint16_t kParagraph = 16;
 constexpr uint16_t kSampleBufferParagraphs = 4096;  // 65,536 bytes
-constexpr uint32_t kLongestSample = 65535;          // what one read can bring in
 constexpr uint32_t kCardMemory = 0x100000;
 constexpr uint8_t kChannelDisabled = 0x80;
 
@@ -93,7 +92,7 @@ void Unpack(hw::FarPtr pattern) {
 // A sample that one read cannot take is cut to what it can; loop points outside the sample are
 // brought inside it, and a loop with nothing in it plays the sample once.
 void KeepSampleInBounds(InstrumentFields* in) {
-  if (in->length > kLongestSample) in->length = kLongestSample;
+  if (in->length > player::kLongestSample) in->length = player::kLongestSample;
   if (in->loopEnd > in->length) in->loopEnd = in->length;
   if (in->flags == instrument::kLooped && in->loopBegin >= in->loopEnd) in->flags = 0;
 }

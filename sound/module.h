@@ -6,11 +6,10 @@
 #include <stdint.h>
 
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 
-inline constexpr uint16_t kMaxOrders = 255;
-inline constexpr uint16_t kMaxInstruments = 255;
-inline constexpr uint16_t kMaxPatterns = 255;
-inline constexpr uint16_t kRowsPerPattern = 64;
+// The song's limits, which the tools check modules against.
+using player::kMaxOrders, player::kMaxInstruments, player::kMaxPatterns, player::kRowsPerPattern;
 
 // The first 96 bytes of an S3M file, as they stand there.
 struct ModuleHeaderFields {

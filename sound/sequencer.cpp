@@ -10,7 +10,6 @@ constinit SequencerState Sequencer;
 namespace {
 
 constexpr uint16_t kLastRow = kRowsPerPattern - 1;
-constexpr uint16_t kJumpAdvances = 254;  // jump targets from here on run on to the next order
 constexpr uint16_t kOrderValues = 256;
 
 // Orders at or beyond the song's length (reached by a jump) read as the end-of-song marker, so
@@ -71,7 +70,7 @@ pending:
     Sequencer.JumpPending = 0;
     order = Sequencer.JumpOrder;
     row = 0;
-    if (order >= kJumpAdvances) goto advance;
+    if (order >= player::kJumpAdvances) goto advance;
   }
   if (Sequencer.LoopPending) {
     --Sequencer.LoopCount;

@@ -4,8 +4,10 @@
 
 #include <stdint.h>
 
+#include "services/shared_constants.h"
+
 // Order-list entries from this value up are markers that the sequencer skips.
-inline constexpr uint8_t kFirstMarker = 101;
+using player::kFirstMarker;
 
 // The row timing and what the effect commands leave pending for the next row: one set for the
 // whole song.

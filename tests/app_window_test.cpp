@@ -2,7 +2,6 @@
 // nothing, and, on SDL's offscreen display, keys typed in the window reaching the BIOS key wait
 // and port 0x60, the fullscreen key and the screenshot key.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -221,7 +220,8 @@ TEST_F(OffscreenWindow, FullscreenKeyTogglesAndStaysOutOfTheKeyboard) {
 // saves the frame, 4:3.
 TEST_F(OffscreenWindow, KeysFromTheWindowReachTheBiosKeyWait) {
   TempDir dir;
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  const testing_support::WorkingDirectory inDir(dir.path());  // where the screenshot goes
+  ASSERT_TRUE(inDir.entered());
   app::Options options;
   options.textWindow = true;
   app::ShowHost show(options, app::TextScreen::kWindow);

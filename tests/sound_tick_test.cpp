@@ -106,6 +106,31 @@ TEST(PlayerTick, RestartWritesTheSampleAddressesAndStartsTheVoice) {
   }
 }
 
+// A portamento to instrument 2 keeps instrument 1's sample playing; the instrument named again
+// on its own takes instrument 2's values into the channel without a restart. The voice goes on
+// with the addresses of the sample it started, and so with its loop mode: looping instrument 1's
+// sample (or, with a loop begin of another sample, memory outside it) would be wrong.
+TEST(PlayerTick, AVoiceKeepsTheLoopModeOfTheSampleItStarted) {
+  SoundMachine pc(
+      TwoInstruments(true, {{.row = 0, .channel = 0, .note = Note(4, 0), .instrument = 1},
+                            {.row = 1,
+                             .channel = 0,
+                             .note = Note(5, 0),
+                             .instrument = 2,
+                             .command = testing_support::Cmd('G'),
+                             .info = 4},
+                            {.row = 2, .channel = 0, .note = 0xFF, .instrument = 2}})
+          .Build());
+  pc.Run([&] {
+    ASSERT_TRUE(LoadSongWithoutTimer());
+    for (int tick = 0; tick < 2 * 6 + 1; ++tick) PlayerTick();
+  });
+  EXPECT_EQ(Channels[0].looped, 1);  // instrument 2's
+  const host::gf1::Voice& v = pc.card().voice(0);
+  EXPECT_EQ(v.end, 1000u << 9);  // instrument 1's sample, played once
+  EXPECT_EQ(v.control & host::gf1::kLoop, 0);
+}
+
 TEST(PlayerTick, SilentChannelsAreOnlyStopped) {
   SoundMachine pc(
       TwoInstruments(true, {{.row = 0, .channel = 0, .note = Note(4, 0), .instrument = 1},

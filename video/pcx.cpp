@@ -5,8 +5,8 @@
 #include "video/palette.h"
 
 namespace {
-constexpr uint16_t kHeaderBytes = 128;
-constexpr uint8_t kRunMarker = 0xC1;  // 0xC0 itself is a colour, not a run of none
+// The run code itself is a colour, not a run of none.
+constexpr uint8_t kRunMarker = pcx::kRunCode + 1;
 }  // namespace
 
 bool DecodePcx(hw::FarPtr input, uint16_t length, uint32_t size, hw::FarPtr* picture) {
@@ -16,9 +16,10 @@ bool DecodePcx(hw::FarPtr input, uint16_t length, uint32_t size, hw::FarPtr* pic
 
   // The run data ends where the palette begins. A file whose runs stop short of the picture
   // leaves the rest of it at colour 0 instead of decoding its palette as pixels.
-  const uint16_t runEnd =
-      length >= kHeaderBytes + kPaletteBytes ? uint16_t(length - kPaletteBytes) : kHeaderBytes;
-  uint16_t in = kHeaderBytes;
+  const uint16_t runEnd = length >= pcx::kHeaderBytes + kPaletteBytes
+                              ? uint16_t(length - kPaletteBytes)
+                              : pcx::kHeaderBytes;
+  uint16_t in = pcx::kHeaderBytes;
   HugeWriter out(output);
   while (out.written() < size) {
     if (in >= runEnd) {
@@ -28,7 +29,7 @@ bool DecodePcx(hw::FarPtr input, uint16_t length, uint32_t size, hw::FarPtr* pic
     const uint8_t b = hw::Read8(input.At(in++));
     if (b >= kRunMarker) {
       const uint8_t value = in < runEnd ? hw::Read8(input.At(in++)) : 0;
-      for (uint8_t n = uint8_t(b - 0xC0); n != 0; --n) out.Put(value);
+      for (uint8_t n = uint8_t(b - pcx::kRunCode); n != 0; --n) out.Put(value);
     } else {
       out.Put(b);
     }

@@ -5,9 +5,10 @@
 #include <stdint.h>
 
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 
-inline constexpr uint32_t kBandPictureBytes = 64000;   // 320 x 200
-inline constexpr uint32_t kFullPictureBytes = 128000;  // 320 x 400
+inline constexpr uint32_t kBandPictureBytes = uint32_t(kScreenWidth) * mainscene::kBandPictureRows;
+inline constexpr uint32_t kFullPictureBytes = uint32_t(kScreenWidth) * kScreenHeight;
 
 // Decodes the PCX file of length bytes at input into a new buffer of size bytes (and the room for
 // a last run's overshoot), puts its palette into TargetPalette and frees the input buffer.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "platform/host/gf1_levels.h"
 #include "platform/host/gf1_registers.h"
 
@@ -90,8 +94,9 @@ bool Gf1::ValidIrq(int irq) {
 Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
   switch (offset) {
     case kMixControl:
-    case kDramData:
       return write ? Touch::kAll : Touch::kNone;
+    case kDramData:  // sample memory: heard only where a voice reads it
+      return write && Heard(dramAddress_) ? Touch::kAll : Touch::kNone;
     case kData16:
     case kData8:
       if (!write) {
@@ -105,6 +110,19 @@ Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
     default:
       return Touch::kNone;
   }
+}
+
+// Whether a voice could read the byte at address before another register changes: any voice
+// that runs, or one that stands still on it, heard.
+bool Gf1::Heard(uint32_t address) const {
+  if (!(reset_ & kRun) || !(reset_ & kDacOn) || (mixControl_ & kLineOutOff)) return false;
+  for (int v = 0; v < activeVoices_; ++v) {
+    const Voice& voice = voices_[v];
+    if (voice.running()) return true;
+    if ((voice.volume >> 4) == 0) continue;
+    if (voice.Reads(address)) return true;
+  }
+  return false;
 }
 
 void Gf1::RenderFor(Touch touch) {
@@ -493,17 +511,17 @@ void Gf1::RenderVoice(int v, uint64_t due) {
   const size_t target = size_t(due - framesDone_);
   if (target <= ahead) return;
   if (left_.size() < target) {
-    left_.resize(target, 0);
-    right_.resize(target, 0);
-    steadyLeft_.resize(target + 1, 0);
-    steadyRight_.resize(target + 1, 0);
+    // Room for a good stretch more, zeroed once.
+    const size_t room = std::max(target, left_.size() + kBatchFrames);
+    left_.resize(room, 0);
+    right_.resize(room, 0);
   }
+  pending_ = std::max(pending_, target);
   const bool running = reset_ & kRun;
   // Unheard, the voices only move on.
   const bool audible = running && (reset_ & kDacOn) && !(mixControl_ & kLineOutOff);
   Voice& voice = voices_[v];
-  gf1::MixSums sums{left_.data() + ahead, right_.data() + ahead, steadyLeft_.data() + ahead,
-                    steadyRight_.data() + ahead};
+  gf1::MixSums sums{left_.data() + ahead, right_.data() + ahead, &holds_, ahead};
   voice.Mix(memory_.data(), gf1::Gain::OfVolume(audible ? uint16_t(voice.volume >> 4) : 0),
             gf1::Pan(voice.pan), sums, target - ahead, running);
   voiceAhead_[v] = uint32_t(target);
@@ -539,33 +557,88 @@ void Gf1::Flush() {
   batch_.clear();
 }
 
+namespace {
+
+constexpr int kOutputShift = gf1::kFractionBits + gf1::kPanShift;
+
+int16_t Clip(int64_t sum) {
+  return int16_t(std::clamp<int64_t>(sum >> kOutputShift, -32768, 32767));
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Four frames at a time: floor(x / 2^24) as a logical shift of x plus 2^63, clamped to 16 bits
+// by 64-bit comparisons, each frame's two halves packed into one 32-bit word. Returns the frames
+// it did.
+__attribute__((target("avx2"))) inline __m256i SampleWide(__m256i x, __m256i held) {
+  x = _mm256_add_epi64(x, held);
+  const __m256i bias = _mm256_set1_epi64x(INT64_MIN);
+  const __m256i unbias = _mm256_set1_epi64x(int64_t(1) << (63 - kOutputShift));
+  const __m256i top = _mm256_set1_epi64x(32767), bottom = _mm256_set1_epi64x(-32768);
+  x = _mm256_sub_epi64(_mm256_srli_epi64(_mm256_add_epi64(x, bias), kOutputShift), unbias);
+  x = _mm256_blendv_epi8(x, top, _mm256_cmpgt_epi64(x, top));
+  return _mm256_blendv_epi8(x, bottom, _mm256_cmpgt_epi64(bottom, x));
+}
+
+__attribute__((target("avx2"))) size_t FinishFramesWide(const int64_t* left, const int64_t* right,
+                                                        int64_t heldLeft, int64_t heldRight,
+                                                        int16_t* out, size_t count) {
+  const __m256i low16 = _mm256_set1_epi64x(0xFFFF);
+  const __m256i holdL = _mm256_set1_epi64x(heldLeft), holdR = _mm256_set1_epi64x(heldRight);
+  const __m256i words = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  size_t f = 0;
+  for (; f + 4 <= count; f += 4) {
+    const __m256i l =
+        SampleWide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + f)), holdL);
+    const __m256i r =
+        SampleWide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + f)), holdR);
+    const __m256i pair = _mm256_or_si256(_mm256_and_si256(l, low16),
+                                         _mm256_slli_epi64(_mm256_and_si256(r, low16), 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * f),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pair, words)));
+  }
+  return f;
+}
+#endif
+
+}  // namespace
+
 // The first count waiting frames, which every voice has reached, to 16-bit output; the sums of
 // the frames after them move to the front.
 void Gf1::FinishFrames(int16_t* out, size_t count) {
-  constexpr int kShift = gf1::kFractionBits + gf1::kPanShift;
-  auto clip = [](int64_t x) { return int16_t(std::clamp<int64_t>(x, -32768, 32767)); };
-  int64_t steadyLeft = 0, steadyRight = 0;
-  for (size_t f = 0; f < count; ++f) {
-    steadyLeft += steadyLeft_[f];
-    steadyRight += steadyRight_[f];
-    out[2 * f] = clip((left_[f] + steadyLeft) >> kShift);
-    out[2 * f + 1] = clip((right_[f] + steadyRight) >> kShift);
+  // Between two changes of the held levels, the frames at one held level.
+  std::sort(holds_.begin(), holds_.end(),
+            [](const gf1::Hold& a, const gf1::Hold& b) { return a.from < b.from; });
+  int64_t heldLeft = 0, heldRight = 0;
+  size_t next = 0;
+  for (size_t f = 0; f < count;) {
+    while (next < holds_.size() && holds_[next].from <= f) {
+      heldLeft += holds_[next].left;
+      heldRight += holds_[next].right;
+      ++next;
+    }
+    const size_t end = next < holds_.size() ? std::min(count, holds_[next].from) : count;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (gf1::WideMix()) {
+      f += FinishFramesWide(left_.data() + f, right_.data() + f, heldLeft, heldRight, out + 2 * f,
+                            end - f);
+    }
+#endif
+    for (; f < end; ++f) {
+      out[2 * f] = Clip(left_[f] + heldLeft);
+      out[2 * f + 1] = Clip(right_[f] + heldRight);
+    }
   }
-  const size_t rest = left_.size() - count;
-  if (rest == 0) {
-    left_.clear();
-    right_.clear();
-    steadyLeft_.assign(1, steadyLeft_[count]);
-    steadyRight_.assign(1, steadyRight_[count]);
-  } else {
-    left_.erase(left_.begin(), left_.begin() + ptrdiff_t(count));
-    right_.erase(right_.begin(), right_.begin() + ptrdiff_t(count));
-    steadyLeft_.erase(steadyLeft_.begin(), steadyLeft_.begin() + ptrdiff_t(count));
-    steadyRight_.erase(steadyRight_.begin(), steadyRight_.begin() + ptrdiff_t(count));
-  }
-  // What the finished frames held steady goes on into the next ones.
-  steadyLeft_[0] += steadyLeft;
-  steadyRight_[0] += steadyRight;
+  // What is still held goes on from the first frame after these; later changes move up.
+  holds_.erase(holds_.begin(), holds_.begin() + ptrdiff_t(next));
+  for (gf1::Hold& h : holds_) h.from -= count;
+  if (heldLeft != 0 || heldRight != 0) holds_.push_back({0, heldLeft, heldRight});
+  // The sums of the frames after these (of voices mixed ahead) to the front, and zeros behind.
+  const size_t rest = pending_ - count;
+  std::copy_n(left_.begin() + ptrdiff_t(count), rest, left_.begin());
+  std::copy_n(right_.begin() + ptrdiff_t(count), rest, right_.begin());
+  std::fill_n(left_.begin() + ptrdiff_t(rest), count, 0);
+  std::fill_n(right_.begin() + ptrdiff_t(rest), count, 0);
+  pending_ = rest;
 }
 
 }  // namespace host

@@ -26,7 +26,7 @@ struct Gf1Config {
   int irq = 5;
 };
 
-class Gf1 : public PortDevice, public TimedDevice {
+class Gf1 final : public PortDevice, public TimedDevice {
  public:
   static constexpr int kVoiceCount = 32;
   static constexpr int kMinimumActiveVoices = 14;
@@ -77,6 +77,7 @@ class Gf1 : public PortDevice, public TimedDevice {
  private:
   enum class Touch { kNone, kVoice, kAll };
   Touch Touches(uint16_t offset, bool write) const;
+  bool Heard(uint32_t address) const;
   void RenderFor(Touch touch);
   void RenderVoiceUntil(Time now);
   void RenderVoice(int v, uint64_t due);
@@ -129,11 +130,12 @@ class Gf1 : public PortDevice, public TimedDevice {
   uint64_t framesDone_ = 0;
   Time nextFrame_ = 0;  // when frame framesDone_ falls
   std::vector<int16_t> batch_;
-  // The frames from framesDone_ on that some voice has already been mixed into: their sums, and
-  // the changes of the levels that voices standing still hold through them. Voice v is mixed
-  // up to voiceAhead_[v] of them.
+  // The frames from framesDone_ on that some voice has already been mixed into: their sums
+  // (zero from pending_ on), and the levels that voices standing still hold through them.
+  // Voice v is mixed up to voiceAhead_[v] of them.
   std::vector<int64_t> left_, right_;
-  std::vector<int64_t> steadyLeft_ = {0}, steadyRight_ = {0};
+  size_t pending_ = 0;
+  std::vector<gf1::Hold> holds_;
   std::array<uint32_t, kVoiceCount> voiceAhead_{};
   AudioSink sink_;
 };

@@ -36,6 +36,12 @@ Gf1Slot::Gf1Slot(Machine& machine, Gf1Config config, bool pinned,
 }
 
 std::optional<uint16_t> Gf1Slot::OnTheCard(uint16_t port) {
+  if (base_) {  // the card's own ports: 2x0-2xF and 3x0-3x7
+    const uint16_t offset = uint16_t(port - *base_);
+    if (offset < 0x10 || uint16_t(offset - kHighPorts) < 8) {
+      return uint16_t(card_->config().port + offset);
+    }
+  }
   const auto base = BaseFor(port);
   if (!base) return std::nullopt;
   if (!base_) base_ = base;
@@ -57,9 +63,10 @@ void Gf1Slot::Out8(uint16_t port, uint8_t value) {
 }
 
 bool Gf1Slot::WriteMovesEvents(uint16_t port) const {
-  const auto base = BaseFor(port);
-  if (!base || !base_ || *base != *base_) return false;
-  return card_->WriteMovesEvents(uint16_t(port - *base_ + card_->config().port));
+  if (!base_) return false;
+  const uint16_t offset = uint16_t(port - *base_);
+  if (offset >= 0x10 && uint16_t(offset - kHighPorts) >= 8) return false;
+  return card_->WriteMovesEvents(uint16_t(card_->config().port + offset));
 }
 
 Time Gf1Slot::NextStatusChange(uint16_t port) {

@@ -17,7 +17,7 @@ std::unique_ptr<Gf1> AttachGf1(Machine& machine, Gf1Config config);
 // from 1 to 7). Unpinned, its jumper is set where the program first looks for it: the program
 // detects nothing, so that is the port its sound menu's answer names. Pinned, it stays at
 // config.port, and the first look at another card port is reported once through `missed`.
-class Gf1Slot : public PortDevice {
+class Gf1Slot final : public PortDevice {
  public:
   Gf1Slot(Machine& machine, Gf1Config config, bool pinned,
           std::function<void(uint16_t port)> missed);

@@ -15,11 +15,6 @@ namespace {
 
 constexpr uint32_t kFractionMask = (1u << kFractionBits) - 1;
 
-// 16-bit samples: the word address keeps its 256 KB bank (bits 19-18) and the rest is doubled.
-uint32_t WordToByte(uint32_t word) {
-  return (word & 0xC0000) | ((word & 0x1FFFF) << 1);
-}
-
 int32_t Word(const uint8_t* memory, uint32_t word) {
   const uint32_t at = WordToByte(word);
   return int16_t(memory[at] | memory[(at + 1) & kMemoryMask] << 8);
@@ -231,6 +226,14 @@ void MixRun(const Run& run, bool sixteenBit, size_t n, int64_t* left, int64_t* r
 
 }  // namespace
 
+bool WideMix() {
+#if ZORVA_GF1_WIDE
+  return wideMix;
+#else
+  return false;
+#endif
+}
+
 void AllowWideMix(bool allow) {
 #if ZORVA_GF1_WIDE
   wideMix = allow && CpuHasAvx2();
@@ -287,21 +290,21 @@ void Voice::Mix(const uint8_t* memory, Gain gain, PanGains pan, MixSums& sums, s
   // Stopped: the sample it stands on, the same in every frame.
   const int64_t level = Level(Sample(memory), gain.value);
   const int64_t l = level * pan.left, r = level * pan.right;
-  sums.steadyLeft[i] += l;
-  sums.steadyLeft[count] -= l;
-  sums.steadyRight[i] += r;
-  sums.steadyRight[count] -= r;
+  if (l == 0 && r == 0) return;
+  sums.holds->push_back({sums.base + i, l, r});
+  sums.holds->push_back({sums.base + count, -l, -r});
 }
 
 void Voice::Mix(const uint8_t* memory, int32_t gain, PanGains pan, int64_t* left, int64_t* right,
                 size_t count, bool run) {
-  std::vector<int64_t> steadyLeft(count + 1), steadyRight(count + 1);
-  MixSums sums{left, right, steadyLeft.data(), steadyRight.data()};
+  std::vector<Hold> holds;
+  MixSums sums{left, right, &holds, 0};
   Mix(memory, Gain::Linear(gain), pan, sums, count, run);
-  int64_t l = 0, r = 0;
-  for (size_t i = 0; i < count; ++i) {
-    left[i] += l += steadyLeft[i];
-    right[i] += r += steadyRight[i];
+  for (const Hold& h : holds) {
+    for (size_t i = h.from; i < count; ++i) {
+      left[i] += h.left;
+      right[i] += h.right;
+    }
   }
 }
 

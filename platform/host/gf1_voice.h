@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/host/gf1_levels.h"
 
@@ -28,14 +29,25 @@ enum VoiceControl : uint8_t {
   kIrqPending = 0x80,
 };
 
-// What voices add to a block of frames: per frame, and where a level that a voice holds from
-// some frame to the block's end starts (added at that frame, taken off at the end: count + 1
-// entries).
+// A level that a voice holds, the same in every frame from `from` on (a stopped voice), or the
+// end of one (the level taken off again).
+struct Hold {
+  size_t from;
+  int64_t left, right;
+};
+
+// 16-bit samples: the word address keeps its 256 KB bank (bits 19-18) and the rest is doubled.
+constexpr uint32_t WordToByte(uint32_t word) {
+  return (word & 0xC0000) | ((word & 0x1FFFF) << 1);
+}
+
+// What voices add to a block of frames: frame by frame, and the levels they hold, kept apart.
+// The block's frame 0 is frame `base` of holds' count.
 struct MixSums {
   int64_t* left;
   int64_t* right;
-  int64_t* steadyLeft;
-  int64_t* steadyRight;
+  std::vector<Hold>* holds;
+  size_t base;
 };
 
 struct Voice {
@@ -57,11 +69,21 @@ struct Voice {
   int32_t Sample(const uint8_t* memory) const;
   // Moves on by one output frame: loops, turns round, or stops at the end.
   void Advance();
+  // Whether the sample at the current position takes the byte at address (with the next one).
+  bool Reads(uint32_t address) const {
+    const uint32_t at = position >> kFractionBits;
+    if (!(control & kSixteenBit)) return address == at || address == ((at + 1) & kMemoryMask);
+    for (const uint32_t word : {at, (at + 1) & kMemoryMask}) {
+      const uint32_t byte = WordToByte(word);
+      if (address == byte || address == ((byte + 1) & kMemoryMask)) return true;
+    }
+    return false;
+  }
   // Adds the voice's next count frames, at gain and pan, to the 2^-(9 + 15) scaled sums; moves
   // it on unless the chip is held in reset. memory holds kMemorySize bytes and kMemoryPadding
   // more that are never played.
   void Mix(const uint8_t* memory, Gain gain, PanGains pan, MixSums& sums, size_t count, bool run);
-  // The same into sums of every frame, at a gain in 2^-24 units.
+  // The same at a gain in 2^-24 units.
   void Mix(const uint8_t* memory, int32_t gain, PanGains pan, int64_t* left, int64_t* right,
            size_t count, bool run);
 };
@@ -69,6 +91,7 @@ struct Voice {
 // Whether the mixer may use the processor's vector instructions where it has them (it does by
 // default). The sums are the same either way; tests compare the two.
 void AllowWideMix(bool allow);
+bool WideMix();
 
 // Register halves of a 20.9 address: high = bits 28-16 (address bits 19-7), low = bits 15-0
 // (address bits 6-0 and the fraction).

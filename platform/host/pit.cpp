@@ -47,7 +47,8 @@ void Pit::RunUntil(Time now) {
   while (counting_ && nextEdge_ <= now) {
     const Point p = At(nextEdgeClock_);
     if (p.out && pendingReload_) {
-      // A count written while counting starts with the next period.
+      // A count written while counting starts with the next period (in mode 3 the 8254 takes it
+      // at the next half; neither the BIOS nor the program writes one).
       reload_ = *pendingReload_;
       pendingReload_.reset();
       loaded_ = nextEdge_;

@@ -31,7 +31,7 @@ struct Frame {
   std::vector<uint8_t> ToRgb() const;
 };
 
-class Vga : public PortDevice, public TimedDevice {
+class Vga final : public PortDevice, public TimedDevice {
  public:
   static constexpr uint32_t kPlaneSize = 65536;
   using FrameSink = std::function<void(const Frame&)>;

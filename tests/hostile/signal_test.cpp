@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 using hostile::ChildProcess;
 
 constexpr auto kPromptly = 3s;
+// SDL's first window on a software GL takes its time on a loaded machine; the wait ends as soon
+// as the window is there.
+constexpr auto kWindowUp = 30s;
 
 std::string DataDirectory() {
   return std::filesystem::path(ZORVA_BUILT_DATA_FILE).parent_path();
@@ -235,7 +238,7 @@ TEST(TheWindow, ClosedEndsTheProgramWithTheTerminalRestored) {
   hostile::VirtualDisplay display;
   if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
   ChildProcess zorva = InTheWindow(display, "--menu=2");
-  ASSERT_TRUE(display.CloseWindow("ZORVA", 10s)) << "no window: " << zorva.output();
+  ASSERT_TRUE(display.CloseWindow("ZORVA", kWindowUp)) << "no window: " << zorva.output();
   const auto code = zorva.WaitForExit(kPromptly);
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_EQ(*code, 0) << zorva.output();
@@ -250,7 +253,7 @@ TEST(TheWindow, ASignalAtItsMenuEndsTheProgramWithTheTerminalRestored) {
   if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
   ChildProcess zorva = InTheWindow(display, "--text-window");
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
-  ASSERT_TRUE(display.WindowIsUp("ZORVA", 10s));
+  ASSERT_TRUE(display.WindowIsUp("ZORVA", kWindowUp));
   std::this_thread::sleep_for(500ms);
   zorva.Signal(SIGINT);
   const auto code = zorva.WaitForExit(kPromptly);
@@ -265,7 +268,7 @@ TEST(TheWindow, ClosedAtItsMenuEndsTheProgramWithTheTerminalRestored) {
   if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
   ChildProcess zorva = InTheWindow(display, "--text-window");
   ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
-  ASSERT_TRUE(display.CloseWindow("ZORVA", 10s));
+  ASSERT_TRUE(display.CloseWindow("ZORVA", kWindowUp));
   const auto code = zorva.WaitForExit(kPromptly);
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_EQ(*code, 0) << zorva.output();

@@ -1,18 +1,16 @@
 #include "player_compare/our_player.h"
 
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "control/system_reset.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "platform/hw.h"
 #include "player_compare/row_sound.h"
-#include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/channel.h"
 #include "sound/gus.h"
@@ -21,6 +19,7 @@
 #include "sound/player.h"
 #include "sound/sequencer.h"
 #include "sound/shared_state.h"
+#include "support/sound_program.h"
 
 namespace compare {
 
@@ -79,7 +78,7 @@ void ListenAlone(SongTrace& trace, const std::vector<std::array<host::gf1::Voice
   }
 }
 
-SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
+SongTrace Trace(const std::vector<char>& song, double seconds) {
   std::string dir = (std::filesystem::temp_directory_path() / "zorva-compare-XXXXXX").string();
   if (!mkdtemp(dir.data())) std::abort();
   std::ofstream(std::filesystem::path(dir) / datafile::kName, std::ios::binary)
@@ -145,11 +144,7 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
     }
   });
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
-    Driver.SoundEnabled = 1;
-    Driver.GusPort = kPort;
-    Driver.GusIrq = 5;
-    hw::DosOpenRead(datafile::kName, &DataFile);
+    testing_support::PrepareSound(kPort, 5);
     hw::Out8(0x21, uint8_t(hw::In8(0x21) | 0x01));  // the PIT's tick is not wanted here
     if (!SoundStart()) return;
     trace.channels = Module.ChannelCount;
@@ -165,57 +160,12 @@ SongTrace TraceInThisProcess(const std::vector<char>& song, double seconds) {
   return trace;
 }
 
-bool ReadAll(int fd, void* to, size_t bytes) {
-  auto* p = static_cast<char*>(to);
-  while (bytes > 0) {
-    const ssize_t n = read(fd, p, bytes);
-    if (n <= 0) return false;
-    p += n;
-    bytes -= size_t(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* from, size_t bytes) {
-  auto* p = static_cast<const char*>(from);
-  while (bytes > 0) {
-    const ssize_t n = write(fd, p, bytes);
-    if (n <= 0) return false;
-    p += n;
-    bytes -= size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
-// The player's state lives in globals that start as at power-on only once per process: every
-// song is played in a child process of its own.
+// Every song starts on the system as the program is loaded, whatever the songs before it did.
 SongTrace TraceOurs(const std::vector<char>& song, double seconds) {
-  int fds[2];
-  if (pipe(fds) != 0) std::abort();
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    const SongTrace trace = TraceInThisProcess(song, seconds);
-    const size_t count = trace.ticks.size();
-    const bool ok = WriteAll(fds[1], &trace.channels, sizeof trace.channels) &&
-                    WriteAll(fds[1], &count, sizeof count) &&
-                    WriteAll(fds[1], trace.ticks.data(), count * sizeof(Tick));
-    _exit(ok ? 0 : 1);
-  }
-  close(fds[1]);
-  SongTrace trace;
-  trace.player = "ours";
-  size_t count = 0;
-  if (ReadAll(fds[0], &trace.channels, sizeof trace.channels) &&
-      ReadAll(fds[0], &count, sizeof count)) {
-    trace.ticks.resize(count);
-    if (!ReadAll(fds[0], trace.ticks.data(), count * sizeof(Tick))) trace.ticks.clear();
-  }
-  close(fds[0]);
-  waitpid(child, nullptr, 0);
-  return trace;
+  ResetSystemState();
+  return Trace(song, seconds);
 }
 
 }  // namespace compare

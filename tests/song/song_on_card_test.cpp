@@ -21,6 +21,7 @@
 
 namespace {
 
+using song_test::ShowFrames;
 using song_test::Song;
 using song_test::SongBytes;
 
@@ -81,18 +82,18 @@ TEST(SongOnTheCard, NeverClipsAndKeepsItsLevelFromOrderToOrder) {
 }
 
 TEST(SongOnTheCard, ReachesTheSongWaitsWhenTheWalkSaysItDoes) {
-  const std::vector<song::SyncEvent> events = song::PlanSync(Song(), 0.5);
+  const std::vector<song::SyncEvent> events = song::PlanSync(Song(), ShowFrames());
   const review::CardRender r = review::RenderOnCard(SongBytes(), events.back().eventAt + 1);
   ASSERT_EQ(r.error, "");
   for (const song::SyncEvent& e : events) {
     auto reached = std::find_if(r.positions.begin(), r.positions.end(), [&](const auto& p) {
       return p.order >= e.order && p.row >= e.row;
     });
-    ASSERT_NE(reached, r.positions.end()) << e.what;
-    EXPECT_EQ(reached->order, e.playedOrder) << e.what;
-    EXPECT_EQ(reached->row, e.playedRow + 1) << e.what;
+    ASSERT_NE(reached, r.positions.end()) << e.scene;
+    EXPECT_EQ(reached->order, e.playedOrder) << e.scene;
+    EXPECT_EQ(reached->row, e.playedRow + 1) << e.scene;
     // The walk counts from the first tick, which comes one timer period after the start.
-    EXPECT_NEAR(reached->seconds - song::TickSeconds(125), e.eventAt, 0.002) << e.what;
+    EXPECT_NEAR(reached->seconds - song::TickSeconds(125), e.eventAt, 0.002) << e.scene;
   }
 }
 

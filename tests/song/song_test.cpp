@@ -29,6 +29,7 @@
 
 namespace {
 
+using song_test::ShowFrames;
 using song_test::Song;
 using song_test::SongBytes;
 
@@ -130,13 +131,13 @@ TEST(Song, ItsEventsFallOnTheShowsSongWaits) {
     int order, row;
   };
   const Expected expected[] = {{0, 30}, {1, 48}, {2, 30}, {2, 59}};
-  const std::vector<song::SyncEvent> events = song::PlanSync(Song(), 0.5);
+  const std::vector<song::SyncEvent> events = song::PlanSync(Song(), ShowFrames());
   ASSERT_EQ(events.size(), 4u);
   for (size_t i = 0; i < events.size(); ++i) {
-    EXPECT_EQ(events[i].playedOrder, expected[i].order) << events[i].what;
-    EXPECT_EQ(events[i].playedRow, expected[i].row) << events[i].what;
+    EXPECT_EQ(events[i].playedOrder, expected[i].order) << events[i].scene;
+    EXPECT_EQ(events[i].playedRow, expected[i].row) << events[i].scene;
     // Each scene gets its wait in well before its event, set-up time allowed.
-    EXPECT_GE(events[i].margin(), 1.0) << events[i].what;
+    EXPECT_GE(events[i].margin(), 1.0) << events[i].scene;
   }
 }
 

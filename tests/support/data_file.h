@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "services/shared_constants.h"
+
 namespace testing_support {
 
 struct Picture {
@@ -24,16 +26,17 @@ struct Picture {
   uint8_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-using Palette = std::array<uint8_t, 768>;
+using Palette = std::array<uint8_t, kPaletteBytes>;
 
 class DataFileBuilder {
  public:
-  static constexpr size_t kSize = 377401;
+  static constexpr size_t kSize = datafile::kMinimumSize;
 
   DataFileBuilder() : bytes_(kSize, 0) {}
 
   DataFileBuilder& Module(const std::vector<uint8_t>& module);
-  DataFileBuilder& Reveal(const Picture& p, const std::array<uint8_t, 384>& halfPalette);
+  DataFileBuilder& Reveal(const Picture& p,
+                          const std::array<uint8_t, kHalfPaletteBytes>& halfPalette);
   DataFileBuilder& Font(const std::vector<uint8_t>& records);  // the 91 glyph records
   DataFileBuilder& Quarters(const std::array<Picture, 4>& quarters, const Palette& palette);
   // The zoom block's length field is S = 34,364 (the whole block); the picture must fit in it.

@@ -10,6 +10,7 @@
 #include "sound/gus_timer.h"
 #include "sound/module.h"
 #include "sound/sequencer.h"
+#include "sound/song_on_card.h"
 
 namespace testing_support {
 
@@ -26,11 +27,7 @@ inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
 // steps itself.
 inline bool LoadSongWithoutTimer() {
   PrepareSound();
-  GusReset();
-  if (LoadModule() != 0) return false;
-  Driver.ActiveVoices = Module.ChannelCount;
-  GusReset();
-  Sequencer.InitialSpeed = Speed;
+  if (!LoadSongOnCard()) return false;
   GusSetTimer();
   GusSetPans();
   return true;

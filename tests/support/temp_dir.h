@@ -1,4 +1,5 @@
-// A directory of its own for one test, removed afterwards.
+// A directory of its own for one test, removed afterwards; and a stay in a directory that ends
+// where the working directory was before.
 #pragma once
 
 #include <unistd.h>
@@ -33,6 +34,28 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// The process's working directory is `dir` while this lives, then what it was before: declared
+// after the TempDir it enters, it leaves before the folder goes.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& dir) {
+    before_ = std::filesystem::current_path(error_);
+    if (!error_) std::filesystem::current_path(dir, error_);
+  }
+  ~WorkingDirectory() {
+    std::error_code ignored;
+    if (!before_.empty()) std::filesystem::current_path(before_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  bool entered() const { return !error_; }
+
+ private:
+  std::filesystem::path before_;
+  std::error_code error_;
 };
 
 }  // namespace testing_support

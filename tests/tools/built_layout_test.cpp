@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "scenes/writer_text.h"
+#include "services/text_trailer.h"
 #include "tools/builder/font.h"
 #include "tools/builder/pcx.h"
-#include "tools/builder/text_trailer.h"
 
 namespace {
 
@@ -144,11 +144,12 @@ TEST_F(BuiltFile, PcxBlocksFillTheirPicturesBeforeTheirPalettes) {
 
 // The native program's copy of the text: right after the blocks, as the programs hold it.
 TEST_F(BuiltFile, TextTrailerFollowsTheBlocks) {
-  std::string error;
-  const auto text = text_trailer::Read(file, kWriterTextBytes, &error);
-  ASSERT_TRUE(text) << error;
-  EXPECT_EQ(377401 + text->size() + text_trailer::kTailBytes, file.size());
-  EXPECT_TRUE(std::equal(text->begin(), text->end(), WriterText));
+  const auto text = text_trailer::FindText(file.data(), file.size(), kWriterTextBytes);
+  ASSERT_TRUE(text.marked);
+  ASSERT_EQ(text.damage, nullptr) << text.damage;
+  EXPECT_EQ(377401 + text.count + text_trailer::kTailBytes, file.size());
+  EXPECT_TRUE(std::equal(file.begin() + long(text.at), file.begin() + long(text.at + text.count),
+                         WriterText));
 }
 
 TEST_F(BuiltFile, SecondRunGivesTheSameBytes) {

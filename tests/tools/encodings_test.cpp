@@ -91,19 +91,43 @@ TEST(Png, PaletteFilesKeepTheirIndicesAndTheDacsColours) {
 
 const std::vector<uint8_t> kText = {'H', 'i', 0, 255, 254};
 
+std::vector<uint8_t> TextOf(const std::vector<uint8_t>& file, const text_trailer::CarriedText& t) {
+  return std::vector<uint8_t>(file.begin() + long(t.at), file.begin() + long(t.at + t.count));
+}
+
 TEST(TextTrailer, ReadsBackWhatWasAppended) {
   std::vector<uint8_t> file(1000, 0x5A);
   text_trailer::Append(file, kText);
   EXPECT_EQ(file.size(), 1000 + kText.size() + text_trailer::kTailBytes);
-  std::string error;
-  EXPECT_EQ(text_trailer::Read(file, 2331, &error), kText);
-  EXPECT_EQ(error, "");
+  const auto found = text_trailer::FindText(file.data(), file.size(), 2331);
+  EXPECT_TRUE(found.marked);
+  EXPECT_EQ(found.damage, nullptr);
+  EXPECT_EQ(TextOf(file, found), kText);
+}
+
+// The check is the CRC-32 that zlib computes: data files written with it read as before.
+TEST(TextTrailer, ChecksumIsTheCrc32OfZipAndPng) {
+  const struct {
+    std::string bytes;
+    uint32_t crc;
+  } cases[] = {
+      {"", 0},
+      {"123456789", 0xCBF43926u},
+      {"The quick brown fox jumps over the lazy dog", 0x414FA339u},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        text_trailer::Checksum(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+        c.crc)
+        << c.bytes;
+  }
 }
 
 TEST(TextTrailer, AFileWithoutOneHasNoTextAndADamagedOneSaysSo) {
-  std::string error;
-  EXPECT_FALSE(text_trailer::Read(std::vector<uint8_t>(377401, 0), 2331, &error));
-  EXPECT_EQ(error, "") << "no trailer is no fault";
+  const std::vector<uint8_t> plain(377401, 0);
+  const auto none = text_trailer::FindText(plain.data(), plain.size(), 2331);
+  EXPECT_FALSE(none.marked) << "no trailer is no fault";
+  EXPECT_EQ(none.damage, nullptr);
   const struct {
     const char* what;
     std::vector<uint8_t> text;
@@ -120,8 +144,11 @@ TEST(TextTrailer, AFileWithoutOneHasNoTextAndADamagedOneSaysSo) {
     std::vector<uint8_t> file(500, 0);
     text_trailer::Append(file, c.text);
     if (c.flip) file[file.size() - c.flip] ^= 0x40;
-    EXPECT_FALSE(text_trailer::Read(file, 2331, &error)) << c.what;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    const auto found = text_trailer::FindText(file.data(), file.size(), 2331);
+    EXPECT_TRUE(found.marked) << c.what;
+    ASSERT_NE(found.damage, nullptr) << c.what;
+    EXPECT_NE(std::string(found.damage).find(c.error), std::string::npos)
+        << c.what << ": " << found.damage;
   }
 }
 

@@ -101,6 +101,24 @@ TEST(UserShow, BuildsIntoBothProgramsAndTheNativeOneShowsItsPagesAndPlaysItsSong
   EXPECT_GT(Peak(dir.path() / "song.wav"), 1000);
 }
 
+// A data file whose own text is damaged (here its checksum) is refused before the show starts,
+// with the reason.
+TEST(UserShow, TheNativeProgramRefusesADamagedTextOfItsDataFile) {
+  testing_support::TempDir dir;
+  std::vector<uint8_t> file = ReadBytes(ZORVA_DATA_FILE);
+  ASSERT_GT(file.size(), 377401u + 14);
+  file[file.size() - 9] ^= 0x40;  // in the checksum, before the 8 bytes of the mark
+  dir.Write("zorva.dat", file);
+  EXPECT_EQ(Command(std::string(ZORVA_NATIVE) + " --dir=" + dir.path().string() +
+                        " --headless --time-limit=1s",
+                    dir.path() / "out.txt"),
+            1);
+  const std::string said = ReadText(dir.path() / "out.txt");
+  EXPECT_NE(said.find("zorva.dat: its invitation text is damaged (the checksum does not match)"),
+            std::string::npos)
+      << said;
+}
+
 TEST(UserShow, ABrokenFolderNamesItsFilesAndEndsWithOne) {
   testing_support::TempDir dir;
   const fs::path content = dir.path() / "content";

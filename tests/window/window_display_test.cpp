@@ -49,15 +49,20 @@ void Press(const VirtualDisplay& display, const char* key) {
   xdotool.WaitForExit(5s);
 }
 
-// Waits until the window's geometry is what wanted says, and returns the last one seen.
+// A loaded machine may take its time over the window's first appearance.
+constexpr auto kPatience = 30s;
+
+// Waits until the window's geometry is what wanted says and has held for a moment, and returns
+// the last one seen.
 std::optional<Geometry> WaitForGeometry(const VirtualDisplay& display,
                                         const std::function<bool(const Geometry&)>& wanted) {
-  std::optional<Geometry> g;
-  const auto until = std::chrono::steady_clock::now() + 10s;
+  std::optional<Geometry> g, before;
+  const auto until = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < until) {
-    g = display.WindowGeometry("ZORVA", 10s);
-    if (g && wanted(*g)) break;
-    std::this_thread::sleep_for(50ms);
+    g = display.WindowGeometry("ZORVA", kPatience);
+    if (g && wanted(*g) && g == before) break;
+    before = g;
+    std::this_thread::sleep_for(100ms);
   }
   return g;
 }
@@ -79,7 +84,7 @@ TEST(WindowOnX, FullscreenCoversTheScreenAndTheWindowComesBackWhereItWas) {
     EXPECT_EQ(WaitForGeometry(display, [&](const Geometry& g) { return g == *windowed; }),
               windowed);
   }
-  ASSERT_TRUE(display.CloseWindow("ZORVA", 10s));
+  ASSERT_TRUE(display.CloseWindow("ZORVA", kPatience));
   EXPECT_EQ(zorva.WaitForExit(10s), 0) << zorva.output();
 }
 
@@ -90,7 +95,7 @@ TEST(WindowOnX, StartedFullscreenItCoversTheScreen) {
   ChildProcess zorva = ShowOn(display, {"--fullscreen"});
   EXPECT_EQ(WaitForGeometry(display, [](const Geometry& g) { return g == kScreen; }), kScreen)
       << zorva.output();
-  ASSERT_TRUE(display.CloseWindow("ZORVA", 10s));
+  ASSERT_TRUE(display.CloseWindow("ZORVA", kPatience));
   EXPECT_EQ(zorva.WaitForExit(10s), 0) << zorva.output();
 }
 
@@ -99,11 +104,11 @@ TEST(WindowOnX, ShowsTheLogoAsItsIcon) {
   VirtualDisplay display;
   if (display.name().empty()) GTEST_SKIP() << "no Xvfb";
   ChildProcess zorva = ShowOn(display, {});
-  const auto icon = display.WindowIcon("ZORVA", 10s);
+  const auto icon = display.WindowIcon("ZORVA", kPatience);
   ASSERT_TRUE(icon) << zorva.output();
   EXPECT_EQ(icon->width, 64);
   EXPECT_EQ(icon->height, 64);
-  ASSERT_TRUE(display.CloseWindow("ZORVA", 10s));
+  ASSERT_TRUE(display.CloseWindow("ZORVA", kPatience));
   EXPECT_EQ(zorva.WaitForExit(10s), 0) << zorva.output();
 }
 
@@ -136,7 +141,7 @@ TEST_P(PictureWay, ShowsTheFrameFittedInTheWindow) {
   frame.dac[2 * 3 + 2] = 63;  // blue on the right
   ASSERT_TRUE(window.Present(frame));
   // What the screen shows of the window.
-  const auto where = display.WindowGeometry("ZORVA", 10s);
+  const auto where = display.WindowGeometry("ZORVA", kPatience);
   ASSERT_TRUE(where);
   Display* x = XOpenDisplay(display.name().c_str());
   ASSERT_NE(x, nullptr);

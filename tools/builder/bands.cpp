@@ -4,8 +4,11 @@ namespace builder {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
-constexpr int kWrap = kWidth - kBottomBandScreenColumn;  // source columns that stay on their row
+using mainscene::kBottomBandColumn, mainscene::kBottomBandFirstRow, mainscene::kBottomBandRows,
+    mainscene::kTopBandFirstRow, mainscene::kTopBandRows;
+
+constexpr int kWidth = kScreenWidth, kHeight = mainscene::kBandPictureRows;
+constexpr int kWrap = kWidth - kBottomBandColumn;  // source columns that stay on their row
 
 }  // namespace
 
@@ -30,7 +33,7 @@ namespace {
 // Where the bottom band's source column s of its band row r lands on the visible page, if it
 // does: column s + 4 of screen row 351 + r, the last four columns at the start of the next row.
 bool OnScreen(int s, int r, int* x, int* y) {
-  *x = s < kWrap ? s + kBottomBandScreenColumn : s - kWrap;
+  *x = s < kWrap ? s + kBottomBandColumn : s - kWrap;
   *y = s < kWrap ? r : r + 1;
   return *y < kBottomBandVisibleRows;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "scenes/writer_text.h"
-#include "tools/builder/text_trailer.h"
+#include "services/text_trailer.h"
 
 namespace builder {
 
@@ -16,7 +16,7 @@ std::optional<std::vector<uint8_t>> ProgramText(const std::vector<uint8_t>& prog
     return std::nullopt;
   }
   std::vector<uint8_t> text(room, end + 1);
-  if (!text_trailer::IsWriterText(text, kWriterTextBytes)) return std::nullopt;
+  if (!text_trailer::IsWriterText(text.data(), text.size(), kWriterTextBytes)) return std::nullopt;
   return text;
 }
 
@@ -29,7 +29,7 @@ std::optional<std::vector<uint8_t>> ProgramWithText(const std::vector<uint8_t>& 
              "same sources as this zorva-build";
     return std::nullopt;
   }
-  if (!text_trailer::IsWriterText(text, kWriterTextBytes)) {
+  if (!text_trailer::IsWriterText(text.data(), text.size(), kWriterTextBytes)) {
     *error = "the text does not fit its room of " + std::to_string(kWriterTextBytes) + " bytes";
     return std::nullopt;
   }

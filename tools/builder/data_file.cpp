@@ -37,7 +37,7 @@ void PutPalette(std::vector<uint8_t>& out, size_t at, const Palette& palette, in
 void PutRaw(std::vector<uint8_t>& out, size_t at, const Picture& picture) {
   Put16(out, at, picture.width);
   Put16(out, at + 2, picture.height);
-  std::copy(picture.pixels.begin(), picture.pixels.end(), out.begin() + at + 4);
+  std::copy(picture.pixels.begin(), picture.pixels.end(), out.begin() + at + kRawHeaderBytes);
 }
 
 std::string CheckRaw(const char* file, const Picture& picture, size_t budget) {
@@ -48,9 +48,9 @@ std::string CheckRaw(const char* file, const Picture& picture, size_t budget) {
   if (picture.width == 0 || picture.height == 0) {
     return std::string(file) + ": " + size + " has no pixels";
   }
-  if (picture.width >= kLargestWidth) {
+  if (picture.width >= zoom::kWidestPicture) {
     return std::string(file) + ": width " + Str(picture.width) + ", must be below " +
-           Str(kLargestWidth);
+           Str(zoom::kWidestPicture);
   }
   if (picture.pixels.size() > budget) {
     return std::string(file) + ": " + size + " = " + Str(picture.pixels.size()) +
@@ -62,10 +62,11 @@ std::string CheckRaw(const char* file, const Picture& picture, size_t budget) {
 
 // Does the picture stay on screen where it is drawn?
 std::string CheckPlace(const char* file, const Picture& picture, int x, int y, int bottom) {
-  if (x + picture.width > 320 || y + picture.height > bottom) {
+  if (x + picture.width > kScreenWidth || y + picture.height > bottom) {
     return std::string(file) + ": " + Str(picture.width) + " x " + Str(picture.height) +
-           " drawn at column " + Str(x) + ", row " + Str(y) + " passes column 320 or row " +
-           Str(bottom) + ": at most " + Str(320 - x) + " x " + Str(bottom - y);
+           " drawn at column " + Str(x) + ", row " + Str(y) + " passes column " +
+           Str(kScreenWidth) + " or row " + Str(bottom) + ": at most " + Str(kScreenWidth - x) +
+           " x " + Str(bottom - y);
   }
   return "";
 }
@@ -87,20 +88,22 @@ std::string CheckColours(const std::string& what, const Picture& picture, int fi
 // The zoom's last frame, computed as the scene does in 16 bits.
 std::string CheckZoomFrame(const Picture& zoom) {
   const ZoomFrame last = LastZoomFrame(zoom.width, zoom.height);
-  if (last.x < 0 || last.x + last.width > 320) {
+  if (last.x < 0 || last.x + last.width > kScreenWidth) {
     return std::string(folder::kZoom) + ": its last frame is " + Str(last.width) +
-           " pixels wide from column " + std::to_string(last.x) + ", off the 320 columns (aspect " +
-           Str(zoom.width) + ":" + Str(zoom.height) + "): make it narrower for its height";
+           " pixels wide from column " + std::to_string(last.x) + ", off the " + Str(kScreenWidth) +
+           " columns (aspect " + Str(zoom.width) + ":" + Str(zoom.height) +
+           "): make it narrower for its height";
   }
   return "";
 }
 
 std::string CheckFont(const Font& font, size_t* recordBytes) {
   size_t total = 0;
-  for (int i = 0; i < kGlyphCount; ++i) {
+  for (int i = 0; i < text::kGlyphCount; ++i) {
     const Glyph& g = font[i];
-    const std::string name = std::string(folder::kFont) + ": glyph " + Str(kFirstGlyph + i) +
-                             " ('" + char(kFirstGlyph + i) + "')";
+    const int code = text::kFirstGlyphCode + i;
+    const std::string name =
+        std::string(folder::kFont) + ": glyph " + Str(code) + " ('" + char(code) + "')";
     const std::array<int, 4> counts = PlaneCounts(g);
     for (int p = 0; p < 4; ++p) {
       if (counts[p] == 0) {
@@ -109,18 +112,19 @@ std::string CheckFont(const Font& font, size_t* recordBytes) {
                "columns)";
       }
     }
-    if (g.bitmap.height == 0 || g.bitmap.height > kLinePitch) {
-      return name + " has " + Str(g.bitmap.height) + " rows; 1 to " + Str(kLinePitch) +
+    if (g.bitmap.height == 0 || g.bitmap.height > text::kLineHeight) {
+      return name + " has " + Str(g.bitmap.height) + " rows; 1 to " + Str(text::kLineHeight) +
              " fit the line pitch";
     }
-    std::string colours = CheckColours(name, g.bitmap, kFirstLetterColour, kLastLetterColour);
+    std::string colours =
+        CheckColours(name, g.bitmap, text::kFirstLetterColour, text::kLastLetterColour);
     if (!colours.empty()) return colours;
     total += GlyphRecord(g).size();
   }
   if (total > kFontRecordBytes) {
-    return std::string(folder::kFont) + ": the 91 glyph records take " + Str(total) +
-           " bytes, more than the " + Str(kFontRecordBytes) +
-           " read after the 5 leading bytes, by " + Str(total - kFontRecordBytes) +
+    return std::string(folder::kFont) + ": the " + Str(text::kGlyphCount) + " glyph records take " +
+           Str(total) + " bytes, more than the " + Str(kFontRecordBytes) + " read after the " +
+           Str(kFontLeadBytes) + " leading bytes, by " + Str(total - kFontRecordBytes) +
            ": make glyphs smaller";
   }
   *recordBytes = total;
@@ -145,18 +149,19 @@ BuildResult BuildDataFile(const Content& c) {
     check(CheckPlace(folder::kCurtain, c.curtain, 0, curtain::kRow, kScreenHeight));
   }
   if (check(CheckRaw(folder::kReveal, c.reveal, kRevealPixels)) &&
-      check(CheckPlace(folder::kReveal, c.reveal, kRevealX, kRevealRow, 400))) {
-    check(CheckColours(folder::kReveal, c.reveal, 128, 255));
+      check(CheckPlace(folder::kReveal, c.reveal, reveal::kX, kRevealRow, kScreenHeight))) {
+    check(CheckColours(folder::kReveal, c.reveal, reveal::kFirstEntry, 255));
   }
   size_t fontBytes = 0;
   check(CheckFont(c.font, &fontBytes));
   for (int q = 0; q < 4; ++q) {
     const Picture& p = c.quarters[q];
-    if (p.width != kQuarterWidth || p.height != kQuarterHeight) {
+    if (p.width != split::kQuarterWidth || p.height != split::kQuarterHeight) {
       check(std::string(folder::kQuarters[q]) + ": " + Str(p.width) + " x " + Str(p.height) +
-            ", must be " + Str(kQuarterWidth) + " x " + Str(kQuarterHeight));
-    } else if (check(CheckRaw(folder::kQuarters[q], p, size_t(kQuarterWidth) * kQuarterHeight))) {
-      check(CheckColours(folder::kQuarters[q], p, 1, 127));
+            ", must be " + Str(split::kQuarterWidth) + " x " + Str(split::kQuarterHeight));
+    } else if (check(CheckRaw(folder::kQuarters[q], p,
+                              size_t(split::kQuarterWidth) * split::kQuarterHeight))) {
+      check(CheckColours(folder::kQuarters[q], p, 1, reveal::kFirstEntry - 1));
     }
   }
   std::string paletteError;
@@ -168,15 +173,17 @@ BuildResult BuildDataFile(const Content& c) {
     uint16_t height;
     const Palette* palette;
     size_t bytes;
-  } pcx[] = {
-      {folder::kTopBand, c.topBand, 200, stored ? &*stored : nullptr, kTopBandBytes},
-      {folder::kBottomBand, c.bottomBand, 200, stored ? &*stored : nullptr, kBottomBandBytes},
-      {folder::kEnd, c.endPicture, 400, &c.endPalette, kEndPictureBytes}};
+  } pcx[] = {{folder::kTopBand, c.topBand, mainscene::kBandPictureRows, stored ? &*stored : nullptr,
+              kTopBandBytes},
+             {folder::kBottomBand, c.bottomBand, mainscene::kBandPictureRows,
+              stored ? &*stored : nullptr, kBottomBandBytes},
+             {folder::kEnd, c.endPicture, kScreenHeight, &c.endPalette, kEndPictureBytes}};
   std::vector<uint8_t> encoded[3];
   for (int i = 0; i < 3; ++i) {
     if (pcx[i].picture.height != pcx[i].height) {
       check(std::string(pcx[i].file) + ": " + Str(pcx[i].picture.width) + " x " +
-            Str(pcx[i].picture.height) + ", must be 320 x " + Str(pcx[i].height));
+            Str(pcx[i].picture.height) + ", must be " + Str(kScreenWidth) + " x " +
+            Str(pcx[i].height));
       continue;
     }
     if (!pcx[i].palette) continue;
@@ -189,38 +196,39 @@ BuildResult BuildDataFile(const Content& c) {
   out.assign(kMinimumSize, 0);
   std::copy(c.module.begin(), c.module.end(), out.begin());
 
-  // Reveal picture: 4 unread bytes, the raw picture, the half palette at the block's end.
-  PutRaw(out, kRevealPicture + 4, c.reveal);
-  PutPalette(out, kRevealPicture + kRevealPictureBytes - kHalfPaletteBytes, c.revealPalette, 128,
-             128);
+  // Reveal picture: unread bytes, the raw picture, the half palette at the block's end.
+  PutRaw(out, kRevealPicture + kRevealLeadBytes, c.reveal);
+  PutPalette(out, kRevealPicture + kRevealPictureBytes - kHalfPaletteBytes, c.revealPalette,
+             reveal::kFirstEntry, 256 - reveal::kFirstEntry);
 
-  // Font: 5 unread bytes, the records; the rest of the block is never read.
-  size_t at = kFont + 5;
+  // Font: unread bytes, the records; the rest of the block is never read.
+  size_t at = kFont + kFontLeadBytes;
   for (const Glyph& g : c.font) {
     const std::vector<uint8_t> record = GlyphRecord(g);
     std::copy(record.begin(), record.end(), out.begin() + at);
     at += record.size();
   }
 
-  // Quarter pictures: 4 unread bytes, four raw pictures, the palette; entries 128-255 are the
-  // reveal picture's, which is what the screen shows after the flash.
-  at = kQuarterPictures + 4;
+  // Quarter pictures: unread bytes, four raw pictures, the palette; its upper half is the reveal
+  // picture's, which is what the screen shows after the flash.
+  at = kQuarterPictures + kQuarterLeadBytes;
   for (const Picture& p : c.quarters) {
     PutRaw(out, at, p);
-    at += 4 + p.pixels.size();
+    at += kRawHeaderBytes + p.pixels.size();
   }
   Palette quarterPalette = c.quarterPalette;
-  std::copy(c.revealPalette.begin() + 128, c.revealPalette.end(), quarterPalette.begin() + 128);
+  std::copy(c.revealPalette.begin() + reveal::kFirstEntry, c.revealPalette.end(),
+            quarterPalette.begin() + reveal::kFirstEntry);
   PutPalette(out, kQuarterPictures + kQuarterPicturesBytes, quarterPalette, 0, 256);
 
   // Zoom picture: S, two unused bytes, one unused byte, the raw picture, zero padding, the
   // palette as the last 768 of the S + 5 bytes.
   Put16(out, kZoomPicture, uint16_t(s));
-  PutRaw(out, kZoomPicture + kZoomHeaderBytes + 1, c.zoom);
+  PutRaw(out, kZoomPicture + kZoomHeaderBytes + kPaddedPictureAt, c.zoom);
   PutPalette(out, kZoomPicture + kZoomHeaderBytes + s + 1 - kPaletteBytes, c.zoomPalette, 0, 256);
 
   // Curtain picture: laid out like the zoom picture's buffer; the block's tail is never read.
-  PutRaw(out, kCurtainPicture + kCurtainHeaderBytes + 1, c.curtain);
+  PutRaw(out, kCurtainPicture + kCurtainHeaderBytes + kPaddedPictureAt, c.curtain);
 
   std::copy(encoded[0].begin(), encoded[0].end(), out.begin() + kTopBand);
   std::copy(encoded[1].begin(), encoded[1].end(), out.begin() + kBottomBand);

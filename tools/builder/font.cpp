@@ -6,6 +6,11 @@
 
 namespace builder {
 
+namespace {
+constexpr int kFirstGlyph = text::kFirstGlyphCode;
+constexpr int kGlyphCount = text::kGlyphCount;
+}  // namespace
+
 std::array<int, 4> PlaneCounts(const Glyph& glyph) {
   std::array<int, 4> counts{};
   for (int p = 0; p < 4; ++p)
@@ -53,7 +58,7 @@ std::optional<Font> ParseFont(const std::string& text, std::string* error) {
         const char c = rows[y][x];
         if (c == '.') continue;
         if (c < '1' || c > '4') return false;
-        b.at(int(x), int(y)) = uint8_t(kFirstLetterColour + (c - '1'));
+        b.at(int(x), int(y)) = uint8_t(text::kFirstLetterColour + (c - '1'));
       }
     }
     rows.clear();

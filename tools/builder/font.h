@@ -1,5 +1,6 @@
-// The writer's font: 91 proportional glyphs for the codes 32 to 122, each a small picture of
-// palette indices (0 transparent), and their records in the data file.
+// The writer's font (text:: in services/shared_constants.h): 91 proportional glyphs for the codes
+// 32 to 122, each a small picture of palette indices (0 transparent), and their records in the
+// data file.
 #pragma once
 
 #include <array>
@@ -13,18 +14,12 @@
 
 namespace builder {
 
-inline constexpr int kFirstGlyph = text::kFirstGlyphCode;
-inline constexpr int kGlyphCount = text::kGlyphCount;
-inline constexpr int kLinePitch = text::kLineHeight;  // rows from one text line to the next
-inline constexpr int kFirstLetterColour = text::kFirstLetterColour;
-inline constexpr int kLastLetterColour = text::kLastLetterColour;
-
 struct Glyph {
   uint16_t width = 0;  // advance; the writer adds one pixel after it
   Picture bitmap;      // columns x rows, drawn from the line's top-left corner
 };
 
-using Font = std::array<Glyph, kGlyphCount>;
+using Font = std::array<Glyph, text::kGlyphCount>;
 
 // Bytes per row in planes 0 to 3: glyph columns p, p + 4, p + 8, ... go to plane p.
 std::array<int, 4> PlaneCounts(const Glyph& glyph);

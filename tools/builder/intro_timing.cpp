@@ -6,15 +6,12 @@
 
 #include "services/shared_constants.h"
 #include "tools/builder/content_folder.h"
+#include "tools/builder/picture_files.h"
 #include "tools/song/timing.h"
 
 namespace builder {
 
 namespace {
-
-constexpr double kFrameSeconds = 800.0 * 449.0 / 25175000.0;  // the 400-line mode's 70.086 Hz
-// Enough rows to go round any song that can loop: 255 orders of 64 rows, twice.
-constexpr size_t kRowsWalked = 2 * 255 * 64;
 
 std::string Seconds(double s) {
   char text[32];
@@ -26,18 +23,6 @@ std::string Place(int order, int row) {
   return "order " + std::to_string(order) + " row " + std::to_string(row);
 }
 
-struct Wait {
-  const char* scene;  // what starts when it passes
-  SyncPoint point;    // order >= order, then the row counter >= row
-};
-
-constexpr Wait kWaits[] = {
-    {"the zoom", show::kZoomStart},
-    {"the first fade", show::kZoomSceneEnd},
-    {"the reveal", show::kRevealStart},
-    {"the main scene", show::kSplitSceneEnd},
-};
-
 }  // namespace
 
 IntroFrames FramesOf(const Content& c) {
@@ -46,13 +31,23 @@ IntroFrames FramesOf(const Content& c) {
   int largest = 0, smallest = 63;
   for (const Rgb& e : c.zoomPalette) largest = std::max({largest, int(e.r), int(e.g), int(e.b)});
   for (int i = 0; i < 256; ++i) {
-    const Rgb& e = i < 128 ? c.quarterPalette[i] : c.revealPalette[i];
+    const Rgb& e = i < reveal::kFirstEntry ? c.quarterPalette[i] : c.revealPalette[i];
     smallest = std::min({smallest, int(e.r), int(e.g), int(e.b)});
   }
   f.firstFade = largest + 1;
   f.flash = 64 - smallest;
   f.reveal = c.reveal.width / 4;
   return f;
+}
+
+std::optional<IntroFrames> FramesOfFolder(const std::string& dir,
+                                          std::vector<std::string>* problems) {
+  Content content;
+  std::vector<std::string> notes;
+  const size_t before = problems->size();
+  ReadPictures(dir, {}, content, problems, &notes);
+  if (problems->size() != before) return std::nullopt;
+  return FramesOf(content);
 }
 
 void CheckIntroTiming(const s3m::Module& song, const IntroFrames& frames,
@@ -62,71 +57,47 @@ void CheckIntroTiming(const s3m::Module& song, const IntroFrames& frames,
   const size_t problemsBefore = problems->size();
   std::vector<song::RowStart> rows;
   try {
-    rows = song::WalkSong(song, kRowsWalked);
+    rows = song::WalkSong(song, song::kRowsToPlan);
   } catch (const std::exception& e) {
     problems->push_back(file + "the show cannot follow it: " + e.what());
     return;
   }
-  // The frames each wait follows, counted from the previous wait's end.
-  const double before[4] = {
-      kSetupSeconds,
-      (zoom::kFrames + zoom::kHoldFrames + frames.curtain) * kFrameSeconds,
-      (frames.firstFade + 1 + split::kSlideSteps + frames.flash) * kFrameSeconds + kSetupSeconds,
-      frames.reveal * kFrameSeconds,
-  };
-  const char* const after[4] = {
-      "the zoom scene's set-up",
-      "the zoom, its hold and the curtain",
-      "the fade, the split-screen scene's set-up, the slide and the flash",
-      "the reveal",
-  };
-  double start = 0, ends[4] = {};
-  size_t passed[4] = {};
+  const std::vector<song::SyncEvent> events = song::PlanSync(rows, frames);
   std::string timeline;
-  for (int w = 0; w < 4; ++w) {
-    const Wait& wait = kWaits[w];
-    const int order = wait.point.order, row = wait.point.row;
-    start += before[w];
-    const std::string what = "the wait for " + Place(order, row) + " (" + wait.scene +
-                             ") begins at " + Seconds(start) + ", after " + after[w];
-    size_t k = 0;
-    while (k + 1 < rows.size() && rows[k + 1].seconds <= start) ++k;
-    while (k < rows.size() && rows[k].order < order) ++k;
-    while (k < rows.size() && rows[k].row + 1 < row) ++k;
-    if (k == rows.size()) {
+  for (const song::SyncEvent& e : events) {
+    const std::string what = "the wait for " + Place(e.order, e.row) + " (" + e.scene +
+                             ") begins at " + Seconds(e.waitStarts) + ", after " + e.after;
+    if (e.passes == rows.size()) {
       problems->push_back(file + what + " and would never end: the song never gets to " +
-                          Place(order, row - 1) + " or further after it");
+                          Place(e.order, e.row - 1) + " or further after it");
       return;
     }
     const auto event = std::find_if(rows.begin(), rows.end(), [&](const song::RowStart& r) {
-      return r.order == order && r.row == row - 1;
+      return r.order == e.order && r.row == e.row - 1;
     });
-    const double end = std::max(start, rows[k].seconds);
-    const std::string passes = Place(rows[k].order, rows[k].row) + " at " + Seconds(end);
+    const std::string passes = Place(e.playedOrder, e.playedRow) + " at " + Seconds(e.eventAt);
     if (event == rows.end()) {
-      problems->push_back(file + what + ", but the song never plays " + Place(order, row - 1) +
+      problems->push_back(file + what + ", but the song never plays " + Place(e.order, e.row - 1) +
                           ": the wait would pass at " + passes + ", on another row");
-    } else if (size_t(event - rows.begin()) != k) {
-      problems->push_back(file + what + " and would end late: the song plays " +
-                          Place(order, row - 1) + " at " + Seconds(event->seconds) + ", " +
-                          Seconds(start - event->seconds) +
-                          " before the wait begins; it would pass at " + passes + ". Let " +
-                          Place(order, row - 1) + " come at " + Seconds(start) + " or later");
+    } else if (size_t(event - rows.begin()) != e.passes) {
+      problems->push_back(
+          file + what + " and would end late: the song plays " + Place(e.order, e.row - 1) +
+          " at " + Seconds(event->seconds) + ", " + Seconds(e.waitStarts - event->seconds) +
+          " before the wait begins; it would pass at " + passes + ". Let " +
+          Place(e.order, e.row - 1) + " come at " + Seconds(e.waitStarts) + " or later");
     }
-    ends[w] = end;
-    passed[w] = k;
-    timeline += std::string(w ? ", " : "") + wait.scene + " at " + Seconds(end) + " (" +
-                Place(rows[k].order, rows[k].row) + ")";
-    start = end;
+    timeline += std::string(timeline.empty() ? "" : ", ") + e.scene + " at " + Seconds(e.eventAt) +
+                " (" + Place(e.playedOrder, e.playedRow) + ")";
   }
   *report += "intro with this song: " + timeline + "\n";
-  *report += "zoom scene " + Seconds(ends[1]) + ", split-screen scene " +
-             Seconds(ends[3] - ends[1]) + "\n";
+  *report += "zoom scene " + Seconds(events[1].eventAt) + ", split-screen scene " +
+             Seconds(events[3].eventAt - events[1].eventAt) + "\n";
 
   // The main scene's music: order 3 follows, and the intro does not come back.
   if (problems->size() != problemsBefore) return;
-  size_t k = passed[3];
-  while (k < rows.size() && rows[k].order == rows[passed[3]].order) ++k;
+  const size_t mainWait = events[3].passes;
+  size_t k = mainWait;
+  while (k < rows.size() && rows[k].order == rows[mainWait].order) ++k;
   if (k == rows.size() || rows[k].order != 3) {
     problems->push_back(
         file + "after the main scene's wait the song goes on at " +

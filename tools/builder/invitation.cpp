@@ -61,7 +61,7 @@ std::string Describe(unsigned char c) {
 bool CheckCharacters(const Line& line, std::vector<std::string>* problems) {
   for (size_t i = 0; i < line.text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(line.text[i]);
-    if (c < 32 || c > 122) {
+    if (c < text::kFirstGlyphCode || c >= text::kFirstGlyphCode + text::kGlyphCount) {
       problems->push_back(AtLine(line.number) + ", column " + Str(i + 1) + ": " + Describe(c) +
                           " is not in the font, which has the codes 32 to 122 (space to 'z'): "
                           "use another character");
@@ -72,12 +72,13 @@ bool CheckCharacters(const Line& line, std::vector<std::string>* problems) {
 }
 
 // The columns that a line's glyphs cover where the writer starts it; a line fits when they lie
-// within the 320 columns.
+// within the screen's columns.
 void CheckFit(const Line& line, const Font& font, std::vector<std::string>* problems) {
+  constexpr int kLastColumn = kScreenWidth - 1;
   const int start = LineStart(font, line.text);
-  int pen = start, left = 320, right = -1;
+  int pen = start, left = kScreenWidth, right = -1;
   for (char ch : line.text) {
-    const Glyph& g = font[ch - kFirstGlyph];
+    const Glyph& g = font[ch - text::kFirstGlyphCode];
     for (int x = 0; x < g.bitmap.width; ++x) {
       for (int y = 0; y < g.bitmap.height; ++y) {
         if (g.bitmap.at(x, y) != 0) {
@@ -86,14 +87,14 @@ void CheckFit(const Line& line, const Font& font, std::vector<std::string>* prob
         }
       }
     }
-    pen += g.width + 1;
+    pen += g.width + text::kLetterGap;
   }
-  if (right < 0 || (left >= 0 && right <= 319)) return;
-  const int over = std::max(-left, right - 319);
+  if (right < 0 || (left >= 0 && right <= kLastColumn)) return;
+  const int over = std::max(-left, right - kLastColumn);
   problems->push_back(AtLine(line.number) + ": \"" + line.text + "\" covers columns " +
                       std::to_string(left) + " to " + std::to_string(right) +
-                      " in the writer's font, past the screen's 0 to 319: shorten it by " +
-                      Str(size_t(2 * over)) + " pixels or more");
+                      " in the writer's font, past the screen's 0 to " + Str(kLastColumn) +
+                      ": shorten it by " + Str(size_t(2 * over)) + " pixels or more");
 }
 
 void CheckStructure(const Page& page, bool last, std::vector<std::string>* problems) {
@@ -151,10 +152,10 @@ void CheckStructure(const Page& page, bool last, std::vector<std::string>* probl
 int LineStart(const Font& font, const std::string& line) {
   uint16_t total = 0;
   for (char c : line) {
-    const int i = static_cast<unsigned char>(c) - kFirstGlyph;
-    if (i >= 0 && i < kGlyphCount) total = uint16_t(total + font[i].width + 1);
+    const int i = static_cast<unsigned char>(c) - text::kFirstGlyphCode;
+    if (i >= 0 && i < text::kGlyphCount) total = uint16_t(total + font[i].width + text::kLetterGap);
   }
-  return 160 - total / 2;
+  return text::LineStart(total);
 }
 
 std::optional<Invitation> ReadInvitation(const std::string& text, const Font* font, size_t capacity,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "services/shared_constants.h"
 #include "tools/builder/font.h"
 
 namespace builder {
@@ -18,7 +19,7 @@ inline constexpr int kTextPages = 18;
 inline constexpr int kFewestPageLines = 7, kMostPageLines = 9;
 inline constexpr int kSeparatorLength = 34;
 inline constexpr char kLoopLine[] = "Now Looping Writer";
-inline constexpr uint8_t kEndOfLine = 0, kEndOfPage = 255, kEndOfText = 254;
+using text::kEndOfLine, text::kEndOfPage, text::kEndOfText;
 
 struct Invitation {
   std::vector<std::vector<std::string>> pages;

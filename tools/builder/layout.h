@@ -14,19 +14,18 @@ using namespace datafile;
 inline constexpr uint32_t kRevealBlockBytes = kFont - kRevealPicture;
 inline constexpr uint32_t kQuarterBlockBytes = kZoomPicture - kQuarterPictures;
 inline constexpr uint32_t kZoomBlockBytes = kCurtainPicture - kZoomPicture;
-inline constexpr uint32_t kLargestZoomLength = kZoomBlockBytes - 5;  // S
+// The zoom block: its header, then the S + 1 bytes that the scene reads, the palette their last.
+inline constexpr uint32_t kLargestZoomLength = kZoomBlockBytes - kZoomHeaderBytes - 1;  // S
 
 // Pixels each raw picture may hold.
-inline constexpr uint32_t kRevealPixels = kRevealPictureBytes - kHalfPaletteBytes - 8;
-inline constexpr uint32_t kCurtainPixels = kCurtainPictureBytes - 5;
+inline constexpr uint32_t kRevealPixels =
+    kRevealPictureBytes - kHalfPaletteBytes - kRevealLeadBytes - kRawHeaderBytes;
+inline constexpr uint32_t kCurtainPixels =
+    kCurtainPictureBytes - kPaddedPictureAt - kRawHeaderBytes;
 inline constexpr uint32_t ZoomPixels(uint32_t s) {
-  return s + 1 - kPaletteBytes - 5;
+  return s + 1 - kPaletteBytes - kPaddedPictureAt - kRawHeaderBytes;
 }
-inline constexpr uint16_t kRevealX = reveal::kX;  // where the reveal picture is drawn
 inline constexpr uint16_t kRevealRow = split::ShownRow(reveal::kY);  // the screen row it shows at
-inline constexpr uint16_t kQuarterWidth = split::kQuarterWidth,
-                          kQuarterHeight = split::kQuarterHeight;
-inline constexpr uint16_t kLargestWidth = zoom::kWidestPicture;
 
 // The zoom's last frame, in the scene's own 16-bit arithmetic: drawn after kFrames - 1
 // enlargements.
@@ -40,14 +39,8 @@ constexpr ZoomFrame LastZoomFrame(uint16_t w, uint16_t h) {
           zoom::Size(scaleX), zoom::Size(scaleY)};
 }
 
-// A PCX block's room for run data: the 128-byte header before it, the marker byte and the
-// palette after it.
-inline constexpr size_t PcxRunRoom(size_t blockBytes) {
-  return blockBytes - 128 - 1 - kPaletteBytes;
-}
-
-// Font: 5 leading bytes, then the records.
-inline constexpr uint32_t kFontRecordBytes = kFontBytes - 5;
+// Font: the leading bytes, then the records.
+inline constexpr uint32_t kFontRecordBytes = kFontBytes - kFontLeadBytes;
 
 static_assert(kRevealBlockBytes == kRevealPictureBytes);
 static_assert(kQuarterBlockBytes == kQuarterPicturesBytes + kPaletteBytes);

@@ -19,14 +19,13 @@ void BuildGradient(Palette& palette, int first, Rgb from, int last, Rgb to) {
 
 namespace {
 
-void LayRamps(Palette& palette) {
-  BuildGradient(palette, 0, {0, 0, 15}, 8, {15, 0, 63});       // the bars
-  BuildGradient(palette, 223, {0, 0, 0}, 256, {48, 31, 63});   // the stars
-  BuildGradient(palette, 151, {63, 63, 63}, 155, {8, 0, 16});  // the letters
-}
+using mainscene::kDoubledEntries;
 
-uint8_t Doubled(uint8_t c) {
-  return c >= 32 ? 63 : uint8_t(2 * c);
+void LayRamps(Palette& palette) {
+  for (const mainscene::Ramp& r : mainscene::kRamps) {
+    BuildGradient(palette, r.first, {r.from[0], r.from[1], r.from[2]}, r.last,
+                  {r.to[0], r.to[1], r.to[2]});
+  }
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ uint8_t Doubled(uint8_t c) {
 Palette MainScenePalette(const Palette& stored) {
   Palette p = stored;
   for (int i = 0; i < kDoubledEntries; ++i) {
-    p[i] = {Doubled(p[i].r), Doubled(p[i].g), Doubled(p[i].b)};
+    p[i] = {mainscene::Doubled(p[i].r), mainscene::Doubled(p[i].g), mainscene::Doubled(p[i].b)};
   }
   LayRamps(p);
   return p;
@@ -47,7 +46,10 @@ Palette MainSceneRamps() {
 }
 
 bool IsRampEntry(int i) {
-  return (i >= 1 && i <= 8) || (i >= 152 && i <= 155) || i >= 224;
+  for (const mainscene::Ramp& r : mainscene::kRamps) {
+    if (i > r.first && i <= r.last && i <= 255) return true;
+  }
+  return false;
 }
 
 std::optional<Palette> StoredMainPalette(const Palette& onScreen, std::string* error) {
@@ -63,8 +65,9 @@ std::optional<Palette> StoredMainPalette(const Palette& onScreen, std::string* e
     if (r < 0 || g < 0 || b < 0) {
       *error = "bands: main palette entry " + std::to_string(i) + " is (" +
                std::to_string(onScreen[i].r) + "," + std::to_string(onScreen[i].g) + "," +
-               std::to_string(onScreen[i].b) +
-               "), but entries 0-74 are doubled on screen: each component must be even or 63";
+               std::to_string(onScreen[i].b) + "), but entries 0-" +
+               std::to_string(kDoubledEntries - 1) +
+               " are doubled on screen: each component must be even or 63";
       return std::nullopt;
     }
     stored[i] = {uint8_t(r), uint8_t(g), uint8_t(b)};

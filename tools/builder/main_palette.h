@@ -1,16 +1,19 @@
-// The main scene's palette: the bottom band's palette with entries 0-74 doubled (capped at 63)
-// and three colour ramps laid over it. The bands are drawn for the palette as it ends up on
-// screen; the band block stores the palette that this transformation turns into it.
+// The main scene's palette: the bottom band's palette with its first entries doubled (capped at
+// 63) and three colour ramps laid over it (services/shared_constants.h). The bands are drawn for
+// the palette as it ends up on screen; the band block stores the palette that this transformation
+// turns into it.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "services/shared_constants.h"
 #include "tools/builder/image.h"
 
 namespace builder {
 
-inline constexpr int kDoubledEntries = 75;  // entries 0-74
+// The colour of the separator lines' entry when the band files do not give it one.
+inline constexpr Rgb kSeparatorDefault = {36, 20, 60};
 
 // The ramp builder of the video layer: entries first+1 .. last of a linear ramp (first keeps its
 // colour; entries past 255 do not exist).

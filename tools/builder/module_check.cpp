@@ -31,8 +31,8 @@ std::string CheckModule(const std::vector<uint8_t>& m) {
   }
   const uint32_t orders = Read16(m, 0x20), instruments = Read16(m, 0x22),
                  patterns = Read16(m, 0x24);
-  if (orders > 255 || instruments > 255 || patterns > 255 || orders == 0 || instruments == 0 ||
-      patterns == 0) {
+  if (orders > player::kMaxOrders || instruments > player::kMaxInstruments ||
+      patterns > player::kMaxPatterns || orders == 0 || instruments == 0 || patterns == 0) {
     return "song.s3m: " + Str(orders) + " orders, " + Str(instruments) + " instruments and " +
            Str(patterns) + " patterns; each must be 1 to 255";
   }
@@ -53,7 +53,7 @@ std::string CheckModule(const std::vector<uint8_t>& m) {
     }
     const uint32_t length = Read32(m, at + 0x10);
     if (length == 0) continue;
-    if (length > 0xFFFF) {
+    if (length > player::kLongestSample) {
       return "song.s3m: instrument " + Str(i + 1) + "'s sample of " + Str(length) +
              " bytes is longer than the loader's 65,535: shorten it or lower its rate";
     }
@@ -65,7 +65,7 @@ std::string CheckModule(const std::vector<uint8_t>& m) {
   }
   for (uint32_t p = 0; p < patterns; ++p) {
     size_t at = 16 * size_t(Read16(m, pointers + 2 * (instruments + p))) + 2;
-    for (int row = 0; row < 64; ++row) {
+    for (int row = 0; row < player::kRowsPerPattern; ++row) {
       for (;;) {
         if (at >= size) {
           return "song.s3m: pattern " + Str(p) + " runs past its " + Str(size) + " bytes" +

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "services/shared_constants.h"
+
 namespace builder {
 
-inline constexpr size_t kModuleLimit = 182784;
+inline constexpr size_t kModuleLimit = datafile::kModuleBytes;
 
 // An empty string when the module fits; otherwise what is wrong, naming the limit and the value.
 std::string CheckModule(const std::vector<uint8_t>& module);

@@ -18,11 +18,11 @@ std::vector<uint8_t> EncodePcxRuns(const Picture& picture) {
     while (x < picture.width) {
       const uint8_t v = picture.at(x, y);
       int n = 1;
-      while (x + n < picture.width && n < 63 && picture.at(x + n, y) == v) ++n;
-      if (n == 1 && v < 0xC0) {
+      while (x + n < picture.width && n < 0xFF - pcx::kRunCode && picture.at(x + n, y) == v) ++n;
+      if (n == 1 && v < pcx::kRunCode) {
         runs.push_back(v);
       } else {
-        runs.push_back(uint8_t(0xC0 + n));
+        runs.push_back(uint8_t(pcx::kRunCode + n));
         runs.push_back(v);
       }
       x += n;
@@ -34,16 +34,14 @@ std::vector<uint8_t> EncodePcxRuns(const Picture& picture) {
 PcxResult EncodePcx(const char* block, const Picture& picture, const Palette& palette,
                     size_t length) {
   PcxResult result;
-  if (picture.width != 320) {
-    result.error = std::string(block) + ": a PCX picture must be 320 pixels wide, not " +
-                   std::to_string(picture.width);
+  if (picture.width != kScreenWidth) {
+    result.error = std::string(block) + ": a PCX picture must be " + std::to_string(kScreenWidth) +
+                   " pixels wide, not " + std::to_string(picture.width);
     return result;
   }
   const std::vector<uint8_t> runs = EncodePcxRuns(picture);
   // The marker byte 0x0C stands right before the palette.
-  const size_t room = length < kPcxHeaderBytes + kPcxPaletteBytes + 1
-                          ? 0
-                          : length - kPcxHeaderBytes - kPcxPaletteBytes - 1;
+  const size_t room = length < pcx::kHeaderBytes + 1 + kPaletteBytes ? 0 : PcxRunRoom(length);
   if (runs.size() > room) {
     result.error = std::string(block) + ": its run-length data takes " +
                    std::to_string(runs.size()) + " bytes, " + std::to_string(runs.size() - room) +
@@ -65,10 +63,10 @@ PcxResult EncodePcx(const char* block, const Picture& picture, const Palette& pa
   out[65] = 1;  // planes
   Put16(out, 66, picture.width);
   Put16(out, 68, 1);  // colour palette
-  std::copy(runs.begin(), runs.end(), out.begin() + kPcxHeaderBytes);
-  out[length - kPcxPaletteBytes - 1] = 0x0C;
+  std::copy(runs.begin(), runs.end(), out.begin() + pcx::kHeaderBytes);
+  out[length - kPaletteBytes - 1] = 0x0C;
   for (int i = 0; i < 256; ++i) {
-    uint8_t* p = &out[length - kPcxPaletteBytes + 3 * i];
+    uint8_t* p = &out[length - kPaletteBytes + 3 * i];
     p[0] = uint8_t(palette[i].r << 2);
     p[1] = uint8_t(palette[i].g << 2);
     p[2] = uint8_t(palette[i].b << 2);
@@ -78,25 +76,25 @@ PcxResult EncodePcx(const char* block, const Picture& picture, const Palette& pa
 
 Picture DecodePcx(const std::vector<uint8_t>& file, uint16_t height, Palette* palette,
                   size_t* runBytes) {
-  Picture picture(320, height);
+  Picture picture(kScreenWidth, height);
   const size_t size = picture.pixels.size();
   auto byteAt = [&](size_t i) -> uint8_t { return i < file.size() ? file[i] : 0; };
-  size_t in = kPcxHeaderBytes;
+  size_t in = pcx::kHeaderBytes;
   size_t out = 0;
   while (out < size) {
     const uint8_t b = byteAt(in++);
-    if (b >= 0xC1) {
+    if (b > pcx::kRunCode) {
       const uint8_t v = byteAt(in++);
-      for (int k = 0; k < b - 0xC0; ++k, ++out) {
+      for (int k = 0; k < b - pcx::kRunCode; ++k, ++out) {
         if (out < size) picture.pixels[out] = v;
       }
     } else {
       picture.pixels[out++] = b;
     }
   }
-  if (runBytes) *runBytes = in - kPcxHeaderBytes;
-  if (palette && file.size() >= kPcxPaletteBytes) {
-    const size_t base = file.size() - kPcxPaletteBytes;
+  if (runBytes) *runBytes = in - pcx::kHeaderBytes;
+  if (palette && file.size() >= kPaletteBytes) {
+    const size_t base = file.size() - kPaletteBytes;
     for (int i = 0; i < 256; ++i) {
       (*palette)[i] = {uint8_t(file[base + 3 * i] >> 2), uint8_t(file[base + 3 * i + 1] >> 2),
                        uint8_t(file[base + 3 * i + 2] >> 2)};

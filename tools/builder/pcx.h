@@ -1,5 +1,5 @@
-// 8-bit single-plane run-length PCX files of an exact length, 320 pixels wide, with the 256-colour
-// palette in their last 768 bytes.
+// 8-bit single-plane run-length PCX files of an exact length, as wide as the screen, with the
+// 256-colour palette in their last 768 bytes (services/shared_constants.h).
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "services/shared_constants.h"
 #include "tools/builder/image.h"
 
 namespace builder {
 
-inline constexpr size_t kPcxHeaderBytes = 128;
-inline constexpr size_t kPcxPaletteBytes = 768;
+// A PCX block's room for run data: the header before it, the marker byte and the palette after
+// it.
+inline constexpr size_t PcxRunRoom(size_t blockBytes) {
+  return blockBytes - pcx::kHeaderBytes - 1 - kPaletteBytes;
+}
 
 // Run data of a picture, line by line; runs never cross a line, and every byte of 0xC0 or above
 // goes into a run so that any PCX reader agrees with the show's decoder.

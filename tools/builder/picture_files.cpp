@@ -264,8 +264,6 @@ bool Doublable(Rgb c) {
   return ok(c.r) && ok(c.g) && ok(c.b);
 }
 
-constexpr Rgb kSeparatorDefault = {36, 20, 60};
-
 // Reads the files of a group; a missing or damaged file is a problem, and a group with one is
 // left alone.
 bool ReadGroup(const std::string& dir, const std::vector<const char*>& names, Group& g,
@@ -284,7 +282,8 @@ bool ReadGroup(const std::string& dir, const std::vector<const char*>& names, Gr
   return ok;
 }
 
-bool HasSize(const Source& s, int w, int h, const char* why, std::vector<std::string>* problems) {
+bool HasSize(const Source& s, int w, int h, const std::string& why,
+             std::vector<std::string>* problems) {
   if (s.png.width == w && s.png.height == h) return true;
   problems->push_back(s.name + ": " + Str(size_t(s.png.width)) + " x " + Str(size_t(s.png.height)) +
                       ", must be " + Str(size_t(w)) + " x " + Str(size_t(h)) + " (" + why + ")");
@@ -310,10 +309,10 @@ void ReadPictures(const std::string& dir, const PictureChoices& choices, Content
       }
     }
   }
-  {  // The quarters: entries 0-127 of the split-screen palette, 0 transparent.
+  {  // The quarters: the lower entries of the split-screen palette, 0 transparent.
     Group g;
-    g.entries = Entries(1, 127);
-    g.takes = [](int i, Rgb) { return i < 128; };
+    g.entries = Entries(1, reveal::kFirstEntry - 1);
+    g.takes = [](int i, Rgb) { return i < reveal::kFirstEntry; };
     g.runRoom = {0, 0, 0, 0};
     if (ReadGroup(dir, std::vector<const char*>(folder::kQuarters, folder::kQuarters + 4), g,
                   problems)) {
@@ -323,10 +322,10 @@ void ReadPictures(const std::string& dir, const PictureChoices& choices, Content
       }
     }
   }
-  {  // The reveal picture: entries 128-255, 0 transparent.
+  {  // The reveal picture: the upper entries, 0 transparent.
     Group g;
-    g.entries = Entries(128, 255);
-    g.takes = [](int i, Rgb) { return i == 0 || i >= 128; };
+    g.entries = Entries(reveal::kFirstEntry, 255);
+    g.takes = [](int i, Rgb) { return i == 0 || i >= reveal::kFirstEntry; };
     g.runRoom = {0};
     if (ReadGroup(dir, {folder::kReveal}, g, problems)) {
       if (auto laid = Lay(g, choices, problems, notes)) {
@@ -336,32 +335,38 @@ void ReadPictures(const std::string& dir, const PictureChoices& choices, Content
     }
   }
   {  // The bands: the main scene's palette around the ramps its code lays, entries 0-74 doubled
-     // on screen; entry 128 is the separator lines' colour.
+     // on screen; one entry is the separator lines' colour.
+    constexpr int kSeparator = mainscene::kSeparatorColour;
     Group g;
     g.base = MainSceneRamps();
-    g.base[128] = kSeparatorDefault;
+    g.base[kSeparator] = kSeparatorDefault;
     for (int i = 0; i < 256; ++i) g.fixed[i] = IsRampEntry(i);
-    g.entries = Entries(kDoubledEntries, 255, [](int i) { return !IsRampEntry(i) && i != 128; });
+    g.entries = Entries(mainscene::kDoubledEntries, 255,
+                        [](int i) { return !IsRampEntry(i) && i != kSeparator; });
     g.takes = [ramps = g.base](int i, Rgb c) {
       if (IsRampEntry(i)) return c == ramps[i];
-      return i >= kDoubledEntries || Doublable(c);
+      return i >= mainscene::kDoubledEntries || Doublable(c);
     };
-    g.runRoom = {layout::kTopBandBytes - kPcxHeaderBytes - kPcxPaletteBytes - 1,
-                 layout::kBottomBandBytes - kPcxHeaderBytes - kPcxPaletteBytes - 1};
+    g.runRoom = {PcxRunRoom(layout::kTopBandBytes), PcxRunRoom(layout::kBottomBandBytes)};
     g.stored = [](size_t f, const Picture& p) {
       return f == 0 ? TopBandSource(p) : BottomBandSource(p);
     };
     if (ReadGroup(dir, {folder::kTopBand, folder::kBottomBand}, g, problems) &&
-        HasSize(g.files[0], 320, kTopBandRows, "screen rows 0-54", problems) &&
-        HasSize(g.files[1], 320, kBottomBandVisibleRows, "screen rows 351-399", problems)) {
+        HasSize(g.files[0], kScreenWidth, mainscene::kTopBandRows,
+                "screen rows 0-" + Str(mainscene::kTopBandRows - 1), problems) &&
+        HasSize(g.files[1], kScreenWidth, kBottomBandVisibleRows,
+                "screen rows " + Str(mainscene::kBottomBandRow) + "-" + Str(kScreenHeight - 1),
+                problems)) {
       if (auto laid = Lay(g, choices, problems, notes)) {
         const Picture& bottom = laid->pictures[1];
-        for (int x = 0; x < kBottomBandScreenColumn; ++x) {
+        for (int x = 0; x < mainscene::kBottomBandColumn; ++x) {
           if (bottom.at(x, 0) != 0) {
             problems->push_back(std::string(folder::kBottomBand) + ": pixel (" + Str(size_t(x)) +
                                 ",0) is " + Colour(laid->palette[bottom.at(x, 0)]) +
-                                ", but the band's first row starts at column 4: make columns "
-                                "0-3 of its first row black (index 0)");
+                                ", but the band's first row starts at column " +
+                                Str(mainscene::kBottomBandColumn) + ": make columns 0-" +
+                                Str(mainscene::kBottomBandColumn - 1) +
+                                " of its first row black (index 0)");
             break;
           }
         }
@@ -375,9 +380,9 @@ void ReadPictures(const std::string& dir, const PictureChoices& choices, Content
     Group g;
     g.entries = Entries(1, 255);
     g.takes = any;
-    g.runRoom = {layout::kEndPictureBytes - kPcxHeaderBytes - kPcxPaletteBytes - 1};
+    g.runRoom = {PcxRunRoom(layout::kEndPictureBytes)};
     if (ReadGroup(dir, {folder::kEnd}, g, problems) &&
-        HasSize(g.files[0], 320, 400, "the whole screen", problems)) {
+        HasSize(g.files[0], kScreenWidth, kScreenHeight, "the whole screen", problems)) {
       if (auto laid = Lay(g, choices, problems, notes)) {
         c.endPicture = laid->pictures[0];
         c.endPalette = laid->palette;

@@ -13,12 +13,14 @@ namespace builder {
 
 namespace {
 
-constexpr int kSeparatorColour = mainscene::kSeparatorColour;
-
 struct Screen {
-  Picture pixels{320, 400};
+  Picture pixels{kScreenWidth, kScreenHeight};
   Palette palette{};
 };
+
+bool OnScreen(int x, int y) {
+  return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
 
 // The zoom's last frame (the scene's own 16-bit arithmetic) and the unrolled curtain.
 Screen ZoomScreen(const ShownContent& s) {
@@ -32,7 +34,7 @@ Screen ZoomScreen(const ShownContent& s) {
     for (int r = 0; r < last.height; ++r) {
       for (int c = 0; c < last.width; ++c) {
         const int x = last.x + c, y = last.y + r;
-        if (x >= 0 && x < 320 && y >= 0 && y < 400) {
+        if (OnScreen(x, y)) {
           screen.pixels.at(x, y) = z.at(std::min<int>((c * sx) >> 8, z.width - 1),
                                         std::min<int>((r * sy) >> 8, z.height - 1));
         }
@@ -40,7 +42,7 @@ Screen ZoomScreen(const ShownContent& s) {
     }
   }
   for (int y = 0; y < s.curtain.height && curtain::kRow + y < kScreenHeight; ++y) {
-    for (int x = 0; x < s.curtain.width && x < 320; ++x) {
+    for (int x = 0; x < s.curtain.width && x < kScreenWidth; ++x) {
       screen.pixels.at(x, curtain::kRow + y) = s.curtain.at(x, y);
     }
   }
@@ -50,8 +52,17 @@ Screen ZoomScreen(const ShownContent& s) {
 void BlitTransparent(Picture& screen, const Picture& p, int x0, int y0) {
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      if (p.at(x, y) && x0 + x < 320 && y0 + y < 400) screen.at(x0 + x, y0 + y) = p.at(x, y);
+      if (p.at(x, y) && x0 + x < screen.width && y0 + y < screen.height) {
+        screen.at(x0 + x, y0 + y) = p.at(x, y);
+      }
     }
+  }
+}
+
+// The four quarters side by side, the upper two from row upper on, the lower two from row lower.
+void BlitQuarters(Picture& screen, const ShownContent& s, int upper, int lower) {
+  for (int q = 0; q < 4; ++q) {
+    BlitTransparent(screen, s.quarters[q], q % 2 * split::kQuarterWidth, q < 2 ? upper : lower);
   }
 }
 
@@ -60,10 +71,7 @@ void BlitTransparent(Picture& screen, const Picture& p, int x0, int y0) {
 Screen SplitScreen(const ShownContent& s) {
   Screen screen;
   screen.palette = s.splitPalette;
-  BlitTransparent(screen.pixels, s.quarters[0], 0, 101);
-  BlitTransparent(screen.pixels, s.quarters[1], 160, 101);
-  BlitTransparent(screen.pixels, s.quarters[2], 0, 201);
-  BlitTransparent(screen.pixels, s.quarters[3], 160, 201);
+  BlitQuarters(screen.pixels, s, split::ShownRow(split::kUpperHalfRow), split::ShownRow(0));
   BlitTransparent(screen.pixels, s.reveal, reveal::kX, split::ShownRow(reveal::kY));
   return screen;
 }
@@ -73,14 +81,14 @@ Screen SplitScreen(const ShownContent& s) {
 void DrawLine(Picture& screen, const Font& font, const std::string& line, int y) {
   int x = LineStart(font, line);
   for (char ch : line) {
-    const Glyph& g = font[ch - kFirstGlyph];
+    const Glyph& g = font[ch - text::kFirstGlyphCode];
     for (int r = 0; r < g.bitmap.height && y + r < text::kClipRow; ++r) {
       for (int c = 0; c < g.bitmap.width; ++c) {
         const uint8_t v = g.bitmap.at(c, r);
-        if (v && x + c >= 0 && x + c < 320) screen.at(x + c, y + r) = v;
+        if (v && x + c >= 0 && x + c < kScreenWidth) screen.at(x + c, y + r) = v;
       }
     }
-    x += g.width + 1;
+    x += g.width + text::kLetterGap;
   }
 }
 
@@ -91,7 +99,7 @@ Screen MainFrame(const ShownContent& s) {
   Picture& p = screen.pixels;
   for (int x = 0; x < kScreenWidth; ++x) {
     p.at(x, mainscene::kTopSeparatorRow) = p.at(x, mainscene::kBottomSeparatorRow) =
-        kSeparatorColour;
+        mainscene::kSeparatorColour;
   }
   const Picture top = TopBandOnScreen(s.topBand), bottom = BottomBandOnScreen(s.bottomBand);
   for (int y = 0; y < top.height; ++y) {
@@ -101,7 +109,7 @@ Screen MainFrame(const ShownContent& s) {
   }
   for (int y = 0; y < bottom.height; ++y) {
     for (int x = 0; x < bottom.width; ++x) {
-      if (const uint8_t v = bottom.at(x, y)) p.at(x, kBottomBandScreenRow + y) = v;
+      if (const uint8_t v = bottom.at(x, y)) p.at(x, mainscene::kBottomBandRow + y) = v;
     }
   }
   return screen;
@@ -113,22 +121,24 @@ Screen PageScreen(const ShownContent& s, const std::vector<std::string>& page) {
   int y = text::kPageTopRow;
   for (const std::string& line : page) {
     DrawLine(screen.pixels, s.font, line, y);
-    y += kLinePitch;
+    y += text::kLineHeight;
   }
   return screen;
 }
 
-// The main scene with a few stars and the first page.
+// The main scene with its stars, at places and brightnesses of the preview's own, and the first
+// page.
 Screen MainScreen(const ShownContent& s, const std::vector<std::string>& page) {
   Screen screen = PageScreen(s, page);
   Picture& p = screen.pixels;
   uint32_t seed = 12345;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < stars::kCount; ++i) {
     seed = seed * 1103515245u + 12345u;
-    const int x = (seed >> 8) % 320;
+    const int x = (seed >> 8) % stars::kColumns;
     seed = seed * 1103515245u + 12345u;
-    const int y = 55 + (seed >> 8) % 290;
-    if (p.at(x, y) == 0) p.at(x, y) = uint8_t(224 + (seed >> 20) % 32);
+    const int y = stars::kFirstRow + (seed >> 8) % stars::kRows;
+    const int shades = stars::kBrightest - stars::kDarkest + 1;
+    if (p.at(x, y) == 0) p.at(x, y) = uint8_t(stars::kDarkest + (seed >> 20) % shades);
   }
   return screen;
 }
@@ -144,16 +154,16 @@ Screen EndScreen(const ShownContent& s) {
 Screen FontSheet(const ShownContent& s) {
   Screen screen;
   screen.palette = s.mainPalette;
-  screen.pixels = Picture(320, 100);
+  screen.pixels = Picture(kScreenWidth, 100);
   int x = 8, y = 6;
-  for (int i = 0; i < kGlyphCount; ++i) {
+  for (int i = 0; i < text::kGlyphCount; ++i) {
     const Glyph& g = s.font[i];
     if (x + g.width > 312) {
       x = 8;
       y += 24;
     }
     for (int r = 0; r < g.bitmap.height && y + r < 100; ++r) {
-      for (int c = 0; c < g.bitmap.width && x + c < 320; ++c) {
+      for (int c = 0; c < g.bitmap.width && x + c < kScreenWidth; ++c) {
         if (const uint8_t v = g.bitmap.at(c, r)) screen.pixels.at(x + c, y + r) = v;
       }
     }
@@ -213,11 +223,8 @@ bool WritePreviews(const ShownContent& s, const std::vector<std::vector<std::str
     *error = "cannot write " + dir + name;
     return false;
   };
-  Picture quarters(320, 200);
-  BlitTransparent(quarters, s.quarters[0], 0, 0);
-  BlitTransparent(quarters, s.quarters[1], 160, 0);
-  BlitTransparent(quarters, s.quarters[2], 0, 100);
-  BlitTransparent(quarters, s.quarters[3], 160, 100);
+  Picture quarters(2 * split::kQuarterWidth, 2 * split::kQuarterHeight);
+  BlitQuarters(quarters, s, 0, split::kQuarterHeight);
   const std::vector<std::string> first = pages.empty() ? std::vector<std::string>{} : pages[0];
   const Screen screens[4] = {ZoomScreen(s), SplitScreen(s), MainScreen(s, first), EndScreen(s)};
   const Screen font = FontSheet(s);

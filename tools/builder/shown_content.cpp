@@ -19,7 +19,8 @@ uint16_t Read16(const std::vector<uint8_t>& f, size_t at) {
 // A raw picture whose header is at `at`, read no further than `end`.
 Picture ReadRaw(const std::vector<uint8_t>& f, size_t at, size_t end) {
   Picture p(Read16(f, at), Read16(f, at + 2));
-  for (size_t i = 0; i < p.pixels.size() && at + 4 + i < end; ++i) p.pixels[i] = f[at + 4 + i];
+  const size_t pixels = at + kRawHeaderBytes;
+  for (size_t i = 0; i < p.pixels.size() && pixels + i < end; ++i) p.pixels[i] = f[pixels + i];
   return p;
 }
 
@@ -61,30 +62,35 @@ ShownContent ReadShownContent(const std::vector<uint8_t>& f) {
 
   const uint16_t s = Read16(f, kZoomPicture);
   const size_t zoomBuffer = kZoomPicture + kZoomHeaderBytes;
-  shown.zoom = ReadRaw(f, zoomBuffer + 1, zoomBuffer + s + 1 - kPaletteBytes);
+  shown.zoom = ReadRaw(f, zoomBuffer + kPaddedPictureAt, zoomBuffer + s + 1 - kPaletteBytes);
   ReadPalette(f, zoomBuffer + s + 1 - kPaletteBytes, shown.zoomPalette, 0, 256);
   const size_t curtainBuffer = kCurtainPicture + kCurtainHeaderBytes;
-  shown.curtain = ReadRaw(f, curtainBuffer + 1, curtainBuffer + kCurtainPictureBytes);
+  shown.curtain =
+      ReadRaw(f, curtainBuffer + kPaddedPictureAt, curtainBuffer + kCurtainPictureBytes);
 
-  size_t at = kQuarterPictures + 4;
+  // Each quarter follows the previous one's pixels, at 16-bit offsets inside the block.
+  size_t at = kQuarterPictures + kQuarterLeadBytes;
   for (Picture& q : shown.quarters) {
     q = ReadRaw(f, at, kQuarterPictures + kQuarterPicturesBytes);
-    at = uint16_t(at - kQuarterPictures + 4 + q.pixels.size()) + kQuarterPictures;
+    at = uint16_t(at - kQuarterPictures + kRawHeaderBytes + q.pixels.size()) + kQuarterPictures;
   }
   ReadPalette(f, kQuarterPictures + kQuarterPicturesBytes, shown.splitPalette, 0, 256);
-  shown.reveal = ReadRaw(f, kRevealPicture + 4, kRevealPicture + kRevealPictureBytes);
-  ReadPalette(f, kRevealPicture + kRevealPictureBytes - kHalfPaletteBytes, shown.splitPalette, 128,
-              128);
+  shown.reveal =
+      ReadRaw(f, kRevealPicture + kRevealLeadBytes, kRevealPicture + kRevealPictureBytes);
+  ReadPalette(f, kRevealPicture + kRevealPictureBytes - kHalfPaletteBytes, shown.splitPalette,
+              reveal::kFirstEntry, 256 - reveal::kFirstEntry);
 
-  at = kFont + 5;
+  at = kFont + kFontLeadBytes;
   for (Glyph& g : shown.font) g = ReadGlyph(f, at, kFont + kFontBytes);
 
   Palette ignored;
-  shown.topBand = DecodePcx(Slice(f, kTopBand, kTopBandBytes), 200, &ignored);
+  constexpr uint16_t kBandRows = mainscene::kBandPictureRows;
+  shown.topBand = DecodePcx(Slice(f, kTopBand, kTopBandBytes), kBandRows, &ignored);
   Palette bottom;
-  shown.bottomBand = DecodePcx(Slice(f, kBottomBand, kBottomBandBytes), 200, &bottom);
+  shown.bottomBand = DecodePcx(Slice(f, kBottomBand, kBottomBandBytes), kBandRows, &bottom);
   shown.mainPalette = MainScenePalette(bottom);
-  shown.endPicture = DecodePcx(Slice(f, kEndPicture, kEndPictureBytes), 400, &shown.endPalette);
+  shown.endPicture =
+      DecodePcx(Slice(f, kEndPicture, kEndPictureBytes), kScreenHeight, &shown.endPalette);
   return shown;
 }
 

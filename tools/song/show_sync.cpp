@@ -1,53 +1,67 @@
 #include "tools/song/show_sync.h"
 
-#include "services/shared_constants.h"
-#include "tools/song/timing.h"
+#include <algorithm>
 
 namespace song {
 namespace {
 
-constexpr double kFrameSeconds = 800.0 * 449.0 / 25175000.0;  // the 400-line mode's 70.086 Hz
-
 struct Wait {
-  const char* what;
+  const char* scene;
   SyncPoint point;
-  int framesBefore;    // fixed scene frames between the previous event and this wait
-  bool loadsPictures;  // a scene set-up runs before this wait
+  const char* after;
 };
 
-// The zoom and its hold, then a curtain of 34 rows (17 frames); a fade of 64 frames, the slide
-// and a flash of 64; a reveal of 160 columns (40 frames).
 constexpr Wait kWaits[] = {
-    {"zoom starts", show::kZoomStart, 0, true},
-    {"first fade", show::kZoomSceneEnd, zoom::kFrames + zoom::kHoldFrames + 17, false},
-    {"reveal", show::kRevealStart, 64 + split::kSlideSteps + 64, true},
-    {"main scene fades in", show::kSplitSceneEnd, 40, false},
+    {"the zoom", show::kZoomStart, "the zoom scene's set-up"},
+    {"the first fade", show::kZoomSceneEnd, "the zoom, its hold and the curtain"},
+    {"the reveal", show::kRevealStart,
+     "the fade, the split-screen scene's set-up, the slide and the flash"},
+    {"the main scene", show::kSplitSceneEnd, "the reveal"},
 };
 
 }  // namespace
 
-std::vector<SyncEvent> PlanSync(const s3m::Module& module, double setupSeconds) {
-  const std::vector<RowStart> rows = WalkSong(module, 64 * 8);
+std::vector<SyncEvent> PlanSync(const std::vector<RowStart>& rows, const IntroFrames& frames) {
+  // The time each wait follows, counted from the previous wait's end. The split-screen scene's
+  // set-up takes one frame of the slide's first step before the slide itself.
+  const double before[4] = {
+      kSetupSeconds,
+      (zoom::kFrames + zoom::kHoldFrames + frames.curtain) * kFrameSeconds,
+      (frames.firstFade + 1 + split::kSlideSteps + frames.flash) * kFrameSeconds + kSetupSeconds,
+      frames.reveal * kFrameSeconds,
+  };
   std::vector<SyncEvent> out;
-  double previous = 0;
-  for (const Wait& w : kWaits) {
-    SyncEvent e{
-        w.what, w.point.order, w.point.row, previous + w.framesBefore * kFrameSeconds, 0, -1, -1};
-    if (w.loadsPictures) e.waitStarts += setupSeconds;
+  double start = 0;
+  for (int w = 0; w < 4; ++w) {
+    const Wait& wait = kWaits[w];
+    start += before[w];
+    SyncEvent e{.scene = wait.scene,
+                .after = wait.after,
+                .order = wait.point.order,
+                .row = wait.point.row,
+                .waitStarts = start,
+                .passes = rows.size(),
+                .eventAt = start};
     // The state the foreground polls: after each row start, the order and the row counter.
-    size_t i = 0;
-    while (i + 1 < rows.size() && rows[i + 1].seconds <= e.waitStarts) ++i;
-    while (i < rows.size() && rows[i].order < w.point.order) ++i;
-    while (i < rows.size() && rows[i].row + 1 < w.point.row) ++i;
-    if (i < rows.size()) {
-      e.eventAt = std::max(rows[i].seconds, e.waitStarts);
-      e.playedOrder = rows[i].order;
-      e.playedRow = rows[i].row;
+    size_t k = 0;
+    while (k + 1 < rows.size() && rows[k + 1].seconds <= start) ++k;
+    while (k < rows.size() && rows[k].order < e.order) ++k;
+    while (k < rows.size() && rows[k].row + 1 < e.row) ++k;
+    e.passes = k;
+    if (k < rows.size()) {
+      e.eventAt = std::max(start, rows[k].seconds);
+      e.playedOrder = rows[k].order;
+      e.playedRow = rows[k].row;
     }
-    previous = e.eventAt;
     out.push_back(e);
+    if (k == rows.size()) break;
+    start = e.eventAt;
   }
   return out;
+}
+
+std::vector<SyncEvent> PlanSync(const s3m::Module& module, const IntroFrames& frames) {
+  return PlanSync(WalkSong(module, kRowsToPlan), frames);
 }
 
 }  // namespace song

@@ -2,10 +2,12 @@
 
 #include <stdexcept>
 
+#include "services/shared_constants.h"
+
 namespace song {
 namespace {
 
-constexpr uint8_t kFirstMarker = 101;
+using player::kFirstMarker, player::kJumpAdvances, player::kRowsPerPattern;
 
 class Sequencer {
  public:
@@ -41,7 +43,7 @@ class Sequencer {
 
   void RowStep() {
     if (++guard_ > 100000) throw std::runtime_error("the order list never reaches a pattern");
-    if (row_ >= 64) {
+    if (row_ >= kRowsPerPattern) {
       row_ = 0;
       Advance();
     }
@@ -57,7 +59,7 @@ class Sequencer {
         jumpPending_ = false;
         order_ = jumpOrder_;
         row_ = 0;
-        if (order_ >= 254) {
+        if (order_ >= kJumpAdvances) {
           Advance();
           continue;  // to the marker test with the advanced order
         }
@@ -80,7 +82,7 @@ class Sequencer {
       Advance();
       checks = true;
     }
-    if (row_ > 63) throw std::runtime_error("a pattern break goes past row 63");
+    if (row_ >= kRowsPerPattern) throw std::runtime_error("a pattern break goes past row 63");
     guard_ = 0;
     const s3m::Pattern& p = m_.patterns.at(m_.orders[order_]);
     for (int c = 0; c < m_.EnabledChannels(); ++c) Command(p.at(row_, c));
@@ -138,7 +140,7 @@ class Sequencer {
 }  // namespace
 
 double TickSeconds(int tempo) {
-  return (500000 / (64 * tempo)) * 320e-6;
+  return player::TimerStepsPerTick(uint8_t(tempo)) * 320e-6;
 }
 
 std::vector<RowStart> WalkSong(const s3m::Module& module, size_t rows) {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "services/shared_constants.h"
 #include "tools/builder/art/canvas.h"
 #include "tools/builder/art/drawings.h"
+#include "tools/builder/bands.h"
 #include "tools/builder/layout.h"
 #include "tools/builder/main_palette.h"
 #include "tools/builder/pcx.h"
@@ -25,15 +27,13 @@ using builder::QuantizeTogether;
 // The zoom's last frame shows the picture 138 rows high; this width draws 240 columns.
 constexpr int kLogoWidth = 240, kLogoHeight = 138;
 constexpr uint16_t kZoomWidth = 242, kZoomHeight = 138;
-constexpr int kSeparatorColour = 128;
+constexpr int kSeparatorColour = mainscene::kSeparatorColour;
 
 // The zoom scales by nearest neighbour; lay the designed picture out so that its last frame
 // shows each designed pixel exactly once.
 Picture ExpandForZoom(const Picture& designed) {
-  const uint16_t speedX = uint16_t(uint16_t(kZoomWidth * 128) / kZoomHeight) / 16;
-  const uint16_t scaleX = uint16_t(128 + 274 * 8 * speedX);
-  const uint16_t scaleY = uint16_t(128 + 274 * 64);
-  const int w = scaleX >> 7, h = scaleY >> 7;
+  const builder::layout::ZoomFrame last = builder::layout::LastZoomFrame(kZoomWidth, kZoomHeight);
+  const int w = last.width, h = last.height;
   const uint32_t sx = uint32_t(kZoomWidth) * 256 / w, sy = uint32_t(kZoomHeight) * 256 / h;
   std::vector<int> column(kZoomWidth, -1), row(kZoomHeight, -1);
   for (int c = 0; c < w; ++c) column[(c * sx) >> 8] = std::min(c, designed.width - 1);
@@ -62,7 +62,7 @@ void ZoomAndCurtain(builder::Content& c) {
     cairo_pattern_destroy(g);
     DrawLogo(cr, 120, h * 0.16, 222);
   }
-  Canvas curtain(320, 34);
+  Canvas curtain(kScreenWidth, 34);
   {
     cairo_t* cr = curtain.cr();
     const double h = curtain.unitsHigh();
@@ -80,35 +80,37 @@ void ZoomAndCurtain(builder::Content& c) {
   }
   QuantizeOptions options;
   options.dither = 0.8;
-  const std::vector<Quantized> q = QuantizeTogether(
-      {logo.Rgba8(), curtain.Rgba8()}, {{kLogoWidth, kLogoHeight}, {320, 34}}, options);
+  const std::vector<Quantized> q =
+      QuantizeTogether({logo.Rgba8(), curtain.Rgba8()},
+                       {{kLogoWidth, kLogoHeight}, {curtain.width(), curtain.height()}}, options);
   c.zoom = ExpandForZoom(q[0].picture);
   c.zoomPalette = q[0].palette;
   c.curtain = q[1].picture;
 }
 
 void SplitScene(builder::Content& c) {
-  Canvas scene(320, 200);
+  constexpr int kWidth = split::kQuarterWidth, kHeight = split::kQuarterHeight;
+  Canvas scene(2 * kWidth, 2 * kHeight);
   DrawNight(scene, NightOptions{});
   QuantizeOptions options;
-  for (int i = 1; i < 128; ++i) options.entries.push_back(i);
-  const Quantized q = Quantize(scene.Rgba8(), 320, 200, options);
+  for (int i = 1; i < reveal::kFirstEntry; ++i) options.entries.push_back(i);
+  const Quantized q = Quantize(scene.Rgba8(), scene.width(), scene.height(), options);
   for (int k = 0; k < 4; ++k) {
     Picture& part = c.quarters[k];
-    part = Picture(160, 100);
-    for (int y = 0; y < 100; ++y) {
-      for (int x = 0; x < 160; ++x)
-        part.at(x, y) = q.picture.at(x + 160 * (k % 2), y + 100 * (k / 2));
+    part = Picture(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x)
+        part.at(x, y) = q.picture.at(x + kWidth * (k % 2), y + kHeight * (k / 2));
     }
   }
   c.quarterPalette = q.palette;
 
-  Canvas reveal(280, 36);
-  DrawLettering(reveal.cr(), kSansBold, 13, "WELCOME TO VELMORA", 140,
-                reveal.unitsHigh() * 0.5 + 4.8, 2.0, 6);
+  Canvas welcome(280, 36);
+  DrawLettering(welcome.cr(), kSansBold, 13, "WELCOME TO VELMORA", 140,
+                welcome.unitsHigh() * 0.5 + 4.8, 2.0, 6);
   QuantizeOptions high;
-  for (int i = 128; i < 256; ++i) high.entries.push_back(i);
-  const Quantized r = Quantize(reveal.Rgba8(), 280, 36, high);
+  for (int i = reveal::kFirstEntry; i < 256; ++i) high.entries.push_back(i);
+  const Quantized r = Quantize(welcome.Rgba8(), welcome.width(), welcome.height(), high);
   c.reveal = r.picture;
   c.revealPalette = r.palette;
 }
@@ -116,7 +118,8 @@ void SplitScene(builder::Content& c) {
 // The frame of the main scene: a strip of sky with the party's name above the scene window, the
 // mountains and the castle below it.
 void Bands(builder::Content& c) {
-  Canvas top(320, 54);
+  // The top band's last row is left 0, where the separator line shows.
+  Canvas top(kScreenWidth, mainscene::kTopBandRows - 1);
   {
     cairo_t* cr = top.cr();
     const double h = top.unitsHigh();
@@ -131,7 +134,7 @@ void Bands(builder::Content& c) {
     DrawSparkle(cr, 22, h * 0.45, 5, 0.8);
     DrawSparkle(cr, 298, h * 0.45, 5, 0.8);
   }
-  Canvas bottom(320, 49);
+  Canvas bottom(kScreenWidth, builder::kBottomBandVisibleRows);
   {
     NightOptions night;
     night.horizon = 0.78;
@@ -144,36 +147,29 @@ void Bands(builder::Content& c) {
   }
   QuantizeOptions options;
   options.dither = 0;
-  for (int i = 75; i < 256; ++i) {
+  for (int i = mainscene::kDoubledEntries; i < 256; ++i) {
     if (!builder::IsRampEntry(i) && i != kSeparatorColour) options.entries.push_back(i);
   }
   const std::vector<Quantized> q =
-      QuantizeTogether({top.Rgba8(), bottom.Rgba8()}, {{320, 54}, {320, 49}}, options);
+      QuantizeTogether({top.Rgba8(), bottom.Rgba8()},
+                       {{top.width(), top.height()}, {bottom.width(), bottom.height()}}, options);
   Palette main = builder::MainSceneRamps();
   for (int i : options.entries) main[i] = q[0].palette[i];
-  main[kSeparatorColour] = {36, 20, 60};
+  main[kSeparatorColour] = builder::kSeparatorDefault;
   c.mainPalette = main;
 
-  // Top band: its rows 69-122 are the screen's rows 0-53; row 123 is left 0, where the
-  // separator line shows.
-  c.topBand = Picture(320, 200);
-  for (int y = 0; y < 54; ++y) {
-    for (int x = 0; x < 320; ++x) c.topBand.at(x, 69 + y) = q[0].picture.at(x, y);
+  // The bands as the screen shows them, laid into their source pictures as the set-up copies
+  // them.
+  Picture topOnScreen(kScreenWidth, mainscene::kTopBandRows);
+  for (int y = 0; y < top.height(); ++y) {
+    for (int x = 0; x < top.width(); ++x) topOnScreen.at(x, y) = q[0].picture.at(x, y);
   }
-  // Bottom band: drawn from column 4 of row 351, so its source column s lands at screen column
-  // s + 4, and its last four columns at the start of the next row.
-  c.bottomBand = Picture(320, 200);
-  for (int r = 0; r < 50; ++r) {
-    for (int s = 0; s < 320; ++s) {
-      const int screenY = (s < 316 ? 351 + r : 352 + r) - 351;
-      const int screenX = s < 316 ? s + 4 : s - 316;
-      if (screenY < 49) c.bottomBand.at(s, 100 + r) = q[1].picture.at(screenX, screenY);
-    }
-  }
+  c.topBand = builder::TopBandSource(topOnScreen);
+  c.bottomBand = builder::BottomBandSource(q[1].picture);
 }
 
 void EndPicture(builder::Content& c) {
-  Canvas end(320, 400);
+  Canvas end(kScreenWidth, kScreenHeight);
   NightOptions night;
   night.horizon = 0.70;
   night.moonX = 0.80;
@@ -189,14 +185,13 @@ void EndPicture(builder::Content& c) {
   DrawLettering(cr, kSansBold, 13, "SEE YOU THERE !", 160, end.unitsHigh() - 12, 2.5, 6);
   // As many colours as the run data can afford: fewer colours, longer runs.
   const std::vector<uint8_t> rgba = end.Rgba8();
-  const size_t room =
-      builder::layout::kEndPictureBytes - builder::kPcxHeaderBytes - builder::kPcxPaletteBytes - 1;
+  const size_t room = builder::PcxRunRoom(datafile::kEndPictureBytes);
   Quantized q;
   for (int colours = 255; colours >= 16; colours -= 8) {
     QuantizeOptions options;
     options.dither = 0;
     for (int i = 1; i <= colours; ++i) options.entries.push_back(i);
-    q = Quantize(rgba, 320, 400, options);
+    q = Quantize(rgba, end.width(), end.height(), options);
     const size_t runs = builder::EncodePcxRuns(q.picture).size();
     if (runs <= room) {
       std::printf("end picture: %d colours\n", colours);

@@ -5,7 +5,8 @@
 //   render MODULE WAV  the module through libopenmpt (linear interpolation, no volume ramping,
 //                      like the card), one pass and the jump back into the loop
 //   levels MODULE      peak and RMS of each order of the libopenmpt render
-//   sync               when the show's four song waits begin and pass, on our player's timing
+//   sync MODULE CONTENT  when the show's four song waits begin and pass, on our player's
+//                      timing, with the pictures of the content folder CONTENT
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/builder/intro_timing.h"
 #include "tools/s3m/reader.h"
 #include "tools/song/instruments.h"
 #include "tools/song/review/card_render.h"
@@ -156,7 +158,14 @@ int RenderCard(const std::string& module, const std::string& wav) {
   return review::WriteWav(wav, r.stereo, 2, static_cast<int>(std::lround(r.rate))) ? 0 : 1;
 }
 
-int Sync(const std::string& path) {
+int Sync(const std::string& path, const std::string& content) {
+  std::vector<std::string> problems;
+  const auto frames = builder::FramesOfFolder(content, &problems);
+  if (!frames) {
+    for (const std::string& p : problems)
+      std::fprintf(stderr, "zorva-song-review: %s\n", p.c_str());
+    return 1;
+  }
   s3m::Module m;
   std::string error;
   std::ifstream in(path, std::ios::binary);
@@ -167,9 +176,9 @@ int Sync(const std::string& path) {
     return 1;
   }
   std::printf("wait                    order row  begins    passes    margin  sounding\n");
-  for (const song::SyncEvent& e : song::PlanSync(m, 0.5))
-    std::printf("%-22s  %5d %3d  %6.2f s  %6.2f s  %5.2f s  order %d row %d\n", e.what.c_str(),
-                e.order, e.row, e.waitStarts, e.eventAt, e.margin(), e.playedOrder, e.playedRow);
+  for (const song::SyncEvent& e : song::PlanSync(m, *frames))
+    std::printf("%-22s  %5d %3d  %6.2f s  %6.2f s  %5.2f s  order %d row %d\n", e.scene, e.order,
+                e.row, e.waitStarts, e.eventAt, e.margin(), e.playedOrder, e.playedRow);
   const std::vector<song::RowStart> rows = song::WalkSong(m, 64 * 64);
   double mainStart = -1;
   for (const song::RowStart& r : rows)
@@ -190,9 +199,9 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "render") return RenderToWav(args[1], args[2]);
   if (args.size() == 3 && args[0] == "render-card") return RenderCard(args[1], args[2]);
   if (args.size() == 2 && args[0] == "levels") return Levels(args[1]);
-  if (args.size() == 2 && args[0] == "sync") return Sync(args[1]);
+  if (args.size() == 3 && args[0] == "sync") return Sync(args[1], args[2]);
   std::fprintf(stderr,
                "usage: zorva-song-review samples DIR | render-card MODULE WAV | render MODULE WAV |"
-               " levels MODULE | sync MODULE\n");
+               " levels MODULE | sync MODULE CONTENT\n");
   return 2;
 }
