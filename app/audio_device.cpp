@@ -10,8 +10,10 @@
 namespace app {
 
 namespace {
+// Most devices' own rate, and a buffer of a whole number of milliseconds (5), which a device
+// that times itself by a millisecond clock (SDL's dummy one) plays at its true pace.
 constexpr int kWantedRate = 48000;
-constexpr int kBufferFrames = 256;  // 5.3 ms at 48 kHz
+constexpr int kBufferFrames = 240;
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(const std::string& name, std::string* error) {
@@ -57,8 +59,9 @@ std::optional<std::vector<std::string>> AudioDevice::ListDevices(std::string* er
 AudioDevice::AudioDevice(uint32_t device, int rate, int bufferFrames)
     : device_(device),
       rate_(rate),
-      resampler_(rate, Resampler::Quality::kFast),
-      regulator_(double(bufferFrames) / rate) {}
+      buffer_(double(bufferFrames) / rate),
+      interpolator_(rate),
+      regulator_(buffer_) {}
 
 AudioDevice::~AudioDevice() {
   SDL_CloseAudioDevice(device_);
@@ -73,10 +76,19 @@ void AudioDevice::Write(const int16_t* frames, size_t count, double rate) {
   if (!heardSound_) {
     heardSound_ = std::any_of(frames, frames + 2 * count, [](int16_t s) { return s != 0; });
   }
+  interpolator_.Convert(frames, count, rate, &converted_, regulator_.correction());
+  // A pacing step's worth at a time: each queueing takes the device's lock, which its thread
+  // holds while it plays.
+  if (double(converted_.size() / 2) >= kQueueStep * rate_) Queue();
+}
+
+void AudioDevice::Queue() {
   const double now =
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const uint64_t dryBefore = regulator_.dry();
-  const QueueRegulator::Action action = regulator_.BeforeWrite(QueuedSeconds(), playing_, now);
+  const double seconds = double(converted_.size() / 2) / rate_;
+  const QueueRegulator::Action action =
+      regulator_.BeforeWrite(QueuedSeconds(), playing_, now, seconds);
   if (heardSound_) underruns_ += regulator_.dry() - dryBefore;
   switch (action) {
     case QueueRegulator::Action::kPause:
@@ -86,21 +98,29 @@ void AudioDevice::Write(const int16_t* frames, size_t count, double rate) {
     case QueueRegulator::Action::kClear:
       SDL_ClearQueuedAudio(device_);
       break;
+    case QueueRegulator::Action::kDrop: {
+      // The end of it, which the device could only play late.
+      const auto keep = std::min(converted_.size(), 2 * size_t(regulator_.room() * rate_));
+      dropped_ += double((converted_.size() - keep) / 2) / rate_;
+      converted_.resize(keep);
+      break;
+    }
     case QueueRegulator::Action::kNone:
       break;
   }
-  converted_.clear();
-  resampler_.Convert(frames, count, rate, &converted_, regulator_.correction());
   if (volume_ < 100) {
     const float gain = float(volume_) / 100;
     for (float& sample : converted_) sample *= gain;
   }
   SDL_QueueAudio(device_, converted_.data(), Uint32(converted_.size() * sizeof(float)));
-  if (regulator_.AfterWrite(double(converted_.size() / 2) / rate_, QueuedSeconds(), playing_,
-                            now)) {
+  converted_.clear();
+  const double level = QueuedSeconds();
+  if (regulator_.AfterWrite(seconds, level, playing_, now)) {
     SDL_PauseAudioDevice(device_, 0);
     playing_ = true;
   }
+  // What was just queued plays once the queue before it and the device's buffer have played.
+  if (playing_ && heardSound_) worstLatency_ = std::max(worstLatency_, level + buffer_);
 }
 
 bool AudioDevice::playing() const {
@@ -115,6 +135,7 @@ void AudioDevice::Hold() {
 }
 
 void AudioDevice::Drain() {
+  if (!converted_.empty()) Queue();
   if (!playing_) return;
   for (int i = 0; i < 20 && SDL_GetQueuedAudioSize(device_) > 0; ++i) SDL_Delay(5);
 }

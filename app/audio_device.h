@@ -1,5 +1,5 @@
 // The card's output on the host's sound device through SDL2, with a short queue (8 ms at its
-// low point, under 35 ms at its high one) held by a QueueRegulator.
+// low point, some 18 ms at its high one) held by a QueueRegulator.
 #pragma once
 
 #include <algorithm>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/audio_interpolator.h"
 #include "app/audio_regulator.h"
-#include "app/audio_resampler.h"
 
 namespace app {
 
@@ -31,6 +31,11 @@ class AudioDevice {
   void Drain();
   // Times the queue ran dry after the card had made a sound.
   uint64_t underruns() const { return underruns_; }
+  // The longest a sample waited from its write to its playing (the queue and the device's
+  // buffer), in seconds, since the card made its first sound.
+  double worstLatency() const { return worstLatency_; }
+  // Seconds of the card's output left out because the device played too slowly to keep up.
+  double dropped() const { return dropped_; }
   // Stops playing at once, keeping what is queued: the next Write plays it on (the emulated PC
   // was paused, and its sound with it).
   void Hold();
@@ -42,18 +47,24 @@ class AudioDevice {
   bool playing() const;
 
  private:
+  static constexpr double kQueueStep = 0.0035;  // seconds: the output of a pacing step
+
   AudioDevice(uint32_t device, int rate, int bufferFrames);
   double QueuedSeconds() const;
+  void Queue();
 
   uint32_t device_;
   int rate_;
-  Resampler resampler_;
+  double buffer_;  // the device's own, in seconds
+  SoundInterpolator interpolator_;
   QueueRegulator regulator_;
-  std::vector<float> converted_;
+  std::vector<float> converted_;  // not yet queued
   bool playing_ = false;
   bool heardSound_ = false;
   int volume_ = 100;
   uint64_t underruns_ = 0;
+  double worstLatency_ = 0;
+  double dropped_ = 0;
 };
 
 }  // namespace app

@@ -24,12 +24,14 @@
 #include "app/show_host.h"
 #include "app/terminal.h"
 #include "app/window.h"
+#include "app/window_icon.h"
 #include "control/entry.h"
 #include "platform/host/dos.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
 #include "scenes/writer_text.h"
 #include "services/data_file.h"
+#include "services/shared_constants.h"
 #include "services/text_trailer.h"
 
 namespace {
@@ -202,8 +204,18 @@ bool FinishOutputs(host::Machine& machine, Sound& sound, app::Recorder* recorder
     Say("could not write the sound");
     written = false;
   }
-  if (sound.pump && sound.pump->device() && sound.pump->device()->underruns() > 0) {
-    Say("the sound ran dry " + std::to_string(sound.pump->device()->underruns()) + " times");
+  if (const app::AudioDevice* device = sound.pump ? sound.pump->device() : nullptr) {
+    if (options.soundReport) {
+      char report[160];
+      std::snprintf(report, sizeof report,
+                    "sound device: latency at most %.1f ms, ran dry %llu times, %.0f ms left out "
+                    "as it fell behind",
+                    device->worstLatency() * 1000, (unsigned long long)device->underruns(),
+                    device->dropped() * 1000);
+      Say(report);
+    } else if (device->underruns() > 0) {
+      Say("the sound ran dry " + std::to_string(device->underruns()) + " times");
+    }
   }
   if (recorder) {
     std::string error;
@@ -305,7 +317,9 @@ Exit RunShow(const app::Options& given) {
     return {Ending::kFailed};
   }
   const app::TextScreen textScreen = TextScreenFor(options);
-  app::ShowHost show(options, textScreen);
+  std::optional<app::Icon> icon;
+  if (data && !options.headless) icon = app::LogoIcon(*data);
+  app::ShowHost show(options, textScreen, std::move(icon));
   host::Machine machine(config, show);
   app::KeyScript keys(options.codes, machine.keyboard());
   app::KeyboardFeed typing(machine.keyboard(), machine.clock());

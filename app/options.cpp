@@ -131,7 +131,8 @@ const OptionRow kOptionTable[] = {
     {"fullscreen", nullptr, Group::kWindow, "start in fullscreen (F11 or Alt+Enter toggles it)",
      &Set<&Options::fullscreen>},
     {"integer-scale", nullptr, Group::kWindow,
-     "whole multiples of the VGA's pixels instead of a 4:3 picture",
+     "the largest whole multiple of the VGA's pixels that fits: square\n"
+     "pixels, a 4:5 picture (without it, the VGA monitor's 4:3)",
      &Set<&Options::integerScaling>},
     {"text-window", nullptr, Group::kWindow,
      "the text screen in the window, even when there is a terminal\n"
@@ -149,6 +150,10 @@ const OptionRow kOptionTable[] = {
      }},
     {"list-audio-devices", nullptr, Group::kSound, "print the sound devices' names, one a line",
      &Set<&Options::listAudioDevices>},
+    {"sound-report", nullptr, Group::kSound,
+     "at the end, say how long the sound waited at most between the\n"
+     "emulated card and the device, and how often the device ran dry",
+     &Set<&Options::soundReport>},
     {"volume", "0..100", Group::kSound,
      "the sound device's volume in per cent (default 100; + and - in the\n"
      "window change it); the card and the recordings are not touched",

@@ -50,6 +50,7 @@ struct Options {
   int volume = 100;
   bool volumeGiven = false;
   bool listAudioDevices = false;
+  bool soundReport = false;
   // The recorder: a video file (or a folder of frames) of the whole run, headless.
   std::optional<std::filesystem::path> recordPath;
   bool overwrite = false;        // a folder of frames that holds files already

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/frame_scaler.h"
 #include "app/png_writer.h"
 #include "platform/host/bios.h"
 
@@ -26,13 +27,13 @@ void KeyScript::RunUntil(host::Time now) {
   while (next_ < codes_.size() && codes_[next_].time <= now) keyboard_.Send(codes_[next_++].code);
 }
 
-ShowHost::ShowHost(const Options& options, TextScreen textScreen)
+ShowHost::ShowHost(const Options& options, TextScreen textScreen, std::optional<Icon> icon)
     : options_(options),
       textScreen_(textScreen),
       menuKeys_(options.menuKeys.begin(), options.menuKeys.end()) {
   if (!options_.headless) {
     window_ = std::make_unique<Window>(
-        WindowOptions{options_.fullscreen, options_.integerScaling, "ZORVA"});
+        WindowOptions{options_.fullscreen, options_.integerScaling, "ZORVA", std::move(icon)});
   }
 }
 
@@ -144,7 +145,6 @@ void ShowHost::OnFrame(const host::Frame& frame) {
     machine_->RequestStop(host::StopReason::kInputEnded, "no more keys");
   }
   if (StopSignalled()) Stop(HostStop::kSignal, "signal");
-  if (!options_.headless) Pace(frame.time);
 }
 
 void ShowHost::Act(const Window::Events& events, const host::Frame& frame) {

@@ -54,13 +54,19 @@ class ShowHost : public host::MachineHost {
   static constexpr int kScreenshotWidth = 1280;
   static constexpr int kScreenshotHeight = 960;
 
-  ShowHost(const Options& options, TextScreen textScreen);
+  ShowHost(const Options& options, TextScreen textScreen, std::optional<Icon> icon = {});
   ~ShowHost() override;
+
+  // Every kPaceStep of virtual time the emulated PC waits for the wall clock to catch up (not
+  // headless): it runs in short bursts, so that the sound it makes reaches the device in small
+  // steps, with little delay, and each frame shows at its time.
+  static constexpr host::Time kPaceStep = 4 * host::kMillisecond;
 
   void Attach(host::Machine* machine, const KeyScript* keys, KeyboardFeed* feed) {
     machine_ = machine;
     keys_ = keys;
     feed_ = feed;
+    if (!options_.headless) machine_->AttachTimed(&pacer_);
   }
   void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
   // The sound device, which pauses with the emulated PC and takes the window's volume keys.
@@ -85,6 +91,19 @@ class ShowHost : public host::MachineHost {
  private:
   bool WantFrame(uint64_t number) const;
   void Pace(host::Time virtualTime);
+  class Pacer : public host::TimedDevice {
+   public:
+    explicit Pacer(ShowHost& show) : show_(show) {}
+    host::Time NextEvent() const override { return next_; }
+    void RunUntil(host::Time now) override {
+      show_.Pace(now);
+      next_ = (now / kPaceStep + 1) * kPaceStep;
+    }
+
+   private:
+    ShowHost& show_;
+    host::Time next_ = 0;
+  };
   void SaveScreenshot(const host::Frame& frame);
   bool WindowReady();
   void Stop(HostStop cause, const char* message);
@@ -111,6 +130,7 @@ class ShowHost : public host::MachineHost {
   bool windowFailed_ = false;
   bool showsGraphics_ = false;  // with the terminal as text screen, the window opens at mode 13h
   HostStop stopCause_ = HostStop::kNone;
+  Pacer pacer_{*this};
   bool anchored_ = false;
   std::chrono::steady_clock::time_point wallAnchor_;
   host::Time virtualAnchor_ = 0;

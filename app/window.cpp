@@ -1,5 +1,9 @@
 #include "app/window.h"
 
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +15,13 @@
 namespace app {
 
 namespace {
-constexpr int kDefaultWidth = 960;
-constexpr int kDefaultHeight = 720;
+
+// The 400-line frame: twice its lines at the least.
+constexpr int kFrameWidth = 320;
+constexpr int kFrameHeight = 400;
+constexpr int kLeastScale = 2;
+constexpr int kMinimumWidth = 320, kMinimumHeight = 240;
+
 // A GL renderer whose GL is a software rasteriser.
 bool RastersOnTheProcessor(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
@@ -28,6 +37,48 @@ bool RastersOnTheProcessor(SDL_Renderer* renderer) {
     if (std::strstr(name, software)) return true;
   }
   return false;
+}
+
+// Starts SDL's video on a display a person can see; nothing, or why there is none.
+std::optional<std::string> StartVideo() {
+  QuietStandardError quiet;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return std::string("there is no display: ") + SDL_GetError();
+  }
+  // Without a display SDL may fall back on a window that nobody sees: its offscreen one is taken
+  // only when asked for by name (it takes events, for tests); its dummy one never (no events,
+  // so no key would ever come from it).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
+  const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+  if (dummy || (offscreen && !std::getenv("SDL_VIDEODRIVER"))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      return "there is no display (DISPLAY is not set)";
+    }
+    return std::string("there is no display (only SDL's ") + driver + " video)";
+  }
+  return std::nullopt;
+}
+
+// Whether a window manager looks after the window's place and size: on X, one that says so on
+// the root window (a kiosk or a party's big screen may have none); elsewhere always.
+bool HasWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return found;
 }
 
 }  // namespace
@@ -85,42 +136,48 @@ SDL_Rect PictureRect(int outW, int outH, int frameW, int frameH, bool integerSca
   return {(outW - w) / 2, (outH - h) / 2, w, h};
 }
 
+SDL_Point DefaultWindowSize(int usableW, int usableH, bool integerScaling) {
+  // Room for the window's frame and the desktop's panels: 9/10 of the usable area at most.
+  const int roomW = usableW * 9 / 10, roomH = usableH * 9 / 10;
+  if (integerScaling) {
+    int k = kLeastScale;
+    while (k > 1 && (kFrameWidth * k > roomW || kFrameHeight * k > roomH)) --k;
+    return {kFrameWidth * k, kFrameHeight * k};
+  }
+  int h = std::min(kFrameHeight * kLeastScale, roomH);
+  int w = (h * 4 + 2) / 3;
+  if (w > roomW) {
+    w = roomW;
+    h = w * 3 / 4;
+  }
+  return {std::max(w, kMinimumWidth), std::max(h, kMinimumHeight)};
+}
+
 Window::Window(WindowOptions options) : options_(std::move(options)) {}
 
 Window::~Window() {
   Close();
 }
 
-namespace {
-
-// Starts SDL's video on a display a person can see; nothing, or why there is none.
-std::optional<std::string> StartVideo() {
-  QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return std::string("there is no display: ") + SDL_GetError();
-  }
-  // Without a display SDL may fall back on a window that nobody sees: its offscreen one is taken
-  // only when asked for by name (it takes events, for tests); its dummy one never (no events,
-  // so no key would ever come from it).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
-  const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
-  if (dummy || (offscreen && !std::getenv("SDL_VIDEODRIVER"))) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-      return "there is no display (DISPLAY is not set)";
-    }
-    return std::string("there is no display (only SDL's ") + driver + " video)";
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<std::string> Window::WhyNoDisplay() {
   auto why = StartVideo();
   if (!why) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return why;
+}
+
+bool Window::ChooseRenderer() {
+  // The window's own surface, drawn by the processor, where there is no GPU: SDL's software
+  // renderer would only copy the picture once more, and a GL that rasterises on the processor
+  // (llvmpipe, as on a machine without a GPU) adds work. SDL_RENDER_DRIVER has the last word.
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  if (asked && std::strcmp(asked, "software") == 0) return false;
+  QuietStandardError quiet;  // GL drivers have their say while they start
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ && !asked && RastersOnTheProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  return renderer_ != nullptr;
 }
 
 bool Window::Open() {
@@ -129,111 +186,261 @@ bool Window::Open() {
     std::fprintf(stderr, "zorva: no window: %s\n", why->c_str());
     return false;
   }
+  SDL_Rect usable{0, 0, 1920, 1080};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const SDL_Point size = DefaultWindowSize(usable.w, usable.h, options_.integerScaling);
   // Hidden until its renderer is chosen: a GL renderer makes SDL create the window afresh, and
   // whatever reached the first one (a close from the desktop) would be lost with it.
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kDefaultWidth, kDefaultHeight, flags);
+                             size.x, size.y,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     std::fprintf(stderr, "zorva: no window: %s\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
-  // SDL's own software renderer draws straight into the window's shared memory; a GL that
-  // rasterises on the processor (llvmpipe, as on a machine without a GPU) only adds work. The
-  // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still have the last word.
+  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+  // A surface of the window's own, not one that SDL fills from a texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  QuietStandardError quiet;  // GL drivers have their say while they start
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ && !std::getenv("SDL_RENDER_DRIVER") && RastersOnTheProcessor(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-  }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    std::fprintf(stderr, "zorva: no renderer: %s\n", SDL_GetError());
+  if (!ChooseRenderer() && !SDL_GetWindowSurface(window_)) {
+    std::fprintf(stderr, "zorva: no window: %s\n", SDL_GetError());
     Close();
     return false;
   }
+  if (options_.icon && options_.icon->width > 0) {
+    Icon& icon = *options_.icon;
+    if (SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                               icon.width * 4, SDL_PIXELFORMAT_ARGB8888)) {
+      SDL_SetWindowIcon(window_, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
   SDL_ShowWindow(window_);
-  if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  if (options_.fullscreen) EnterFullscreen();
+  Redraw();
   return true;
 }
 
 void Window::Close() {
-  if (picture_) SDL_DestroyTexture(picture_);
+  if (sharpTexture_) SDL_DestroyTexture(sharpTexture_);
+  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  picture_ = nullptr;
-  scaler_.reset();
+  sharpTexture_ = frameTexture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  scaler_.reset();
+  surface_ = nullptr;
+  surfacePixels_ = nullptr;
   haveFrame_ = false;
+  changes_.Forget();
+}
+
+SDL_Rect Window::Picture(int outW, int outH) const {
+  return PictureRect(outW, outH, changes_.width(), changes_.height(), options_.integerScaling);
 }
 
 bool Window::Present(const host::Frame& frame) {
-  if (!window_ || frame.width <= 0 || frame.height <= 0 ||
-      frame.pixels.size() < size_t(frame.width) * frame.height) {
-    return false;
-  }
-  if (haveFrame_ && frame.width == shown_.width && frame.height == shown_.height &&
-      frame.dac == shown_.dac && frame.pixels == shown_.pixels) {
-    return false;
-  }
-  shown_.width = frame.width;
-  shown_.height = frame.height;
-  shown_.pixels = frame.pixels;
-  shown_.dac = frame.dac;
+  if (!window_ || !changes_.Take(frame)) return false;
   haveFrame_ = true;
-  Redraw();
+  if (renderer_) {
+    DrawByRenderer(false);
+  } else {
+    DrawBySurface(false);
+  }
+  ++redraws_;
   return true;
 }
 
 void Window::Redraw() {
-  if (!window_ || !haveFrame_) return;
+  if (!window_) return;
+  if (renderer_) {
+    DrawByRenderer(true);
+  } else {
+    DrawBySurface(true);
+  }
+}
+
+void Window::Reshow() {
+  if (!window_) return;
+  // The surface still holds the picture: it only goes to the screen again.
+  if (!renderer_ && scaler_ && SDL_GetWindowSurface(window_) == surface_ && surface_ &&
+      surface_->pixels == surfacePixels_ && !stale_) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  Redraw();
+}
+
+void Window::DrawBySurface(bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) {
+    stale_ = true;
+    return;
+  }
+  whole = whole || stale_ || surface != surface_ || surface->pixels != surfacePixels_;
+  stale_ = false;
+  surface_ = surface;
+  surfacePixels_ = surface->pixels;
+  if (!haveFrame_) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  const SDL_Rect dst = Picture(surface->w, surface->h);
+  if (dst.w <= 0 || dst.h <= 0) return;
+  if (!scaler_ || scaler_->width() != dst.w || scaler_->height() != dst.h) {
+    scaler_ = std::make_unique<WindowScaler>(dst.w, dst.h);
+    whole = true;
+  }
+  // Most displays take 0x00RRGGBB words: the picture's own, the unused top byte aside. The
+  // scaler draws those straight into the surface, which keeps them from frame to frame.
+  const bool sameLayout = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                          surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  scaler_->DrawInto(
+      sameLayout ? reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                               size_t(dst.y) * surface->pitch + size_t(dst.x) * 4)
+                 : nullptr,
+      size_t(surface->pitch) / 4);
+  const auto& drawn = scaler_->Scale(changes_, whole);
+  updates_.clear();
+  for (const auto& r : drawn) {
+    const SDL_Rect to{dst.x + r.x, dst.y + r.y, r.w, r.h};
+    if (!sameLayout) {
+      const auto* from = scaler_->data() + size_t(r.y) * scaler_->stride() + size_t(r.x);
+      uint8_t* into = static_cast<uint8_t*>(surface->pixels) + size_t(to.y) * surface->pitch +
+                      size_t(to.x) * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, from, int(scaler_->stride() * 4),
+                        surface->format->format, into, surface->pitch);
+    }
+    updates_.push_back(to);
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!updates_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, updates_.data(), int(updates_.size()));
+  }
+}
+
+void Window::DrawByRenderer(bool whole) {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (!haveFrame_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  const int fw = changes_.width(), fh = changes_.height();
+  int texW = 0, texH = 0;
+  if (frameTexture_) SDL_QueryTexture(frameTexture_, nullptr, nullptr, &texW, &texH);
+  if (!frameTexture_ || texW != fw || texH != fh) {
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    frameTexture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+    if (!frameTexture_) return;
+    SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
+    expanded_.assign(size_t(fw) * fh, 0xFF000000u);
+    whole = true;
+  }
+  // The rows that changed, in colours, up to the GPU.
+  {
+    std::array<uint32_t, 256> colours;
+    for (int i = 0; i < 256; ++i) {
+      uint32_t c = 0xFF000000u;
+      for (int k = 0; k < 3; ++k) {
+        const uint8_t v = changes_.dac()[size_t(i) * 3 + size_t(k)] & 0x3F;
+        c |= uint32_t((v << 2) | (v >> 4)) << (16 - 8 * k);
+      }
+      colours[size_t(i)] = c;
+    }
+    int first = fh, last = -1;
+    for (int y = 0; y < fh; ++y) {
+      if (!whole && !changes_.everything() && !changes_.RowChanged(y)) continue;
+      const uint8_t* in = changes_.pixels() + size_t(y) * fw;
+      uint32_t* out = expanded_.data() + size_t(y) * fw;
+      for (int x = 0; x < fw; ++x) out[x] = colours[in[x]];
+      first = std::min(first, y);
+      last = y;
+    }
+    if (last >= first) {
+      const SDL_Rect band{0, first, fw, last - first + 1};
+      SDL_UpdateTexture(frameTexture_, &band, expanded_.data() + size_t(first) * fw, fw * 4);
+    }
+  }
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  if (outW <= 0 || outH <= 0) return;
-  const SDL_Rect dst =
-      PictureRect(outW, outH, shown_.width, shown_.height, options_.integerScaling);
-  if (!scaler_ || scaler_->width() != dst.w || scaler_->height() != dst.h) {
-    if (picture_) SDL_DestroyTexture(picture_);
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 dst.w, dst.h);
-    if (!picture_) return;
-    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-    scaler_ = std::make_unique<FrameScaler>(dst.w, dst.h, FrameScaler::Format::kArgb32);
+  const SDL_Rect dst = Picture(outW, outH);
+  // Sharp: whole pixels up to the multiple that covers the picture, then smoothly down to it.
+  const int k = std::max((dst.w + fw - 1) / fw, (dst.h + fh - 1) / fh);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  const bool sharp = k > 1 && SDL_RenderTargetSupported(renderer_) &&
+                     fw * k <= info.max_texture_width && fh * k <= info.max_texture_height;
+  if (sharp) {
+    int sw = 0, sh = 0;
+    if (sharpTexture_) SDL_QueryTexture(sharpTexture_, nullptr, nullptr, &sw, &sh);
+    if (!sharpTexture_ || sw != fw * k || sh != fh * k) {
+      if (sharpTexture_) SDL_DestroyTexture(sharpTexture_);
+      sharpTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, fw * k, fh * k);
+      if (sharpTexture_) SDL_SetTextureScaleMode(sharpTexture_, SDL_ScaleModeLinear);
+    }
   }
-  // Only the rows that changed go to the texture.
-  const FrameScaler::Rows rows = scaler_->Scale(shown_);
-  if (rows.count > 0) {
-    const SDL_Rect band = {0, rows.first, dst.w, rows.count};
-    SDL_UpdateTexture(picture_, &band, scaler_->data() + size_t(rows.first) * scaler_->pitch(),
-                      scaler_->pitch());
+  if (sharp && sharpTexture_) {
+    SDL_SetRenderTarget(renderer_, sharpTexture_);
+    SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, sharpTexture_, nullptr, &dst);
+  } else {
+    SDL_SetTextureScaleMode(frameTexture_, k > 1 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, frameTexture_, nullptr, &dst);
   }
-  ++redraws_;
-  // The borders only where the picture leaves some.
-  if (dst.x > 0 || dst.y > 0 || dst.w < outW || dst.h < outH) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
-  SDL_RenderCopy(renderer_, picture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+}
+
+void Window::EnterFullscreen() {
+  if (HasWindowManager(window_)) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    // Nobody would make the window fullscreen (SDL would draw as if it were, cropped): it
+    // covers its display itself, without a border, and goes back to its place on leaving.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
+    ownFullscreen_ = true;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+}
+
+void Window::LeaveFullscreen() {
+  if (ownFullscreen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    ownFullscreen_ = false;
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+  }
+  SDL_ShowCursor(SDL_ENABLE);
 }
 
 void Window::ToggleFullscreen() {
   options_.fullscreen = !options_.fullscreen;
   if (!window_) return;
-  SDL_SetWindowFullscreen(window_, options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_ShowCursor(options_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  if (options_.fullscreen) {
+    EnterFullscreen();
+  } else {
+    LeaveFullscreen();
+  }
   Redraw();
 }
 
@@ -254,10 +461,8 @@ Window::Events Window::Poll(const std::function<void(uint8_t)>& send) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) events.closed = true;
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          Redraw();
-        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Redraw();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Reshow();
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "app/data_location.h"
 #include "app/options.h"
@@ -182,6 +183,22 @@ TEST(Options, WithoutADisplayTheProgramStopsBeforeTheShow) {
     EXPECT_TRUE(r.err.starts_with("zorva: no window can open: there is no display")) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--record"), std::string::npos) << r.err;
+  }
+}
+
+// The sound system's own complaints (ALSA's, here about a configuration it cannot read) stay off
+// the terminal: what the person reads there is the program's word alone.
+TEST(Options, TheSoundLibrariesSayNothingOnTheTerminal) {
+  if (!std::filesystem::exists(ZORVA_BUILT_DATA_FILE)) GTEST_SKIP() << "no built data file";
+  const std::string data = std::filesystem::path(ZORVA_BUILT_DATA_FILE).parent_path().string();
+  const Result r = RunProgram("--dir=" + data + " --menu=143 --time-limit=1s", ".", "",
+                              "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa "
+                              "ALSA_CONFIG_PATH=/nonexistent LSAN_OPTIONS=detect_leaks=0");
+  EXPECT_EQ(r.code, 124);
+  EXPECT_NE(r.err.find("zorva: no sound: "), std::string::npos) << r.err;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.starts_with("zorva: ")) << line;
   }
 }
 

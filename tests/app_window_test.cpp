@@ -12,7 +12,9 @@
 #include "app/options.h"
 #include "app/show_host.h"
 #include "app/window.h"
+#include "app/window_icon.h"
 #include "platform/hw.h"
+#include "services/shared_constants.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -100,6 +102,60 @@ TEST(WindowPicture, FourThreeOrWholeMultiplesCentred) {
     EXPECT_EQ(r.w, c.rect.w);
     EXPECT_EQ(r.h, c.rect.h);
   }
+}
+
+// The window opens at twice the VGA's lines, the picture 4:3 or in whole multiples, smaller only
+// on a display too small for that.
+TEST(WindowSize, TwiceTheLinesUnlessTheDisplayIsTooSmall) {
+  struct Case {
+    int usableW, usableH;
+    bool integer;
+    int w, h;
+  };
+  const Case cases[] = {
+      {1920, 1080, false, 1067, 800}, {1920, 1080, true, 640, 800}, {1280, 1024, false, 1067, 800},
+      {1366, 728, false, 874, 655},   {1366, 728, true, 320, 400},  {1024, 768, false, 921, 690},
+      {300, 200, false, 320, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.usableW) + "x" + std::to_string(c.usableH));
+    const SDL_Point size = app::DefaultWindowSize(c.usableW, c.usableH, c.integer);
+    EXPECT_EQ(size.x, c.w);
+    EXPECT_EQ(size.y, c.h);
+  }
+}
+
+// The icon is the data file's logo: its opaque part, centred in a square, the clear pixels clear.
+TEST(WindowIcon, IsTheLogoOfTheDataFile) {
+  TempDir dir;
+  std::vector<uint8_t> data(datafile::kMinimumSize, 0);
+  // A 6 x 2 logo, red then blue in its middle, clear at its ends; the block as long as it gets.
+  const size_t at = datafile::kZoomPicture;
+  const uint16_t length = 34364;
+  data[at] = uint8_t(length);
+  data[at + 1] = uint8_t(length >> 8);
+  const uint8_t picture[] = {0, 6, 0, 2, 0,  // unused, width, height
+                             0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2, 0};
+  std::copy(std::begin(picture), std::end(picture), data.begin() + at + 4);
+  const size_t palette = at + 4 + length + 1 - 768;
+  data[palette + 1 * 3] = 63;      // red
+  data[palette + 2 * 3 + 2] = 63;  // blue
+  dir.Write("zorva.dat", data);
+  const auto icon = app::LogoIcon(dir.path() / "zorva.dat");
+  ASSERT_TRUE(icon);
+  ASSERT_EQ(icon->width, 64);
+  ASSERT_EQ(icon->height, 64);
+  auto at64 = [&](int x, int y) { return icon->pixels[size_t(y) * 64 + x]; };
+  EXPECT_EQ(at64(10, 32), 0xFFFF0000u);  // the left half red, the right half blue
+  EXPECT_EQ(at64(50, 32), 0xFF0000FFu);
+  EXPECT_EQ(at64(32, 5) >> 24, 0u);  // above and below the logo: clear
+  EXPECT_EQ(at64(32, 60) >> 24, 0u);
+
+  // A data file without a logo (all clear), or one too short: no icon.
+  dir.Write("blank.dat", std::vector<uint8_t>(datafile::kMinimumSize, 0));
+  EXPECT_FALSE(app::LogoIcon(dir.path() / "blank.dat"));
+  dir.Write("short.dat", std::vector<uint8_t>(1000, 1));
+  EXPECT_FALSE(app::LogoIcon(dir.path() / "short.dat"));
 }
 
 // The offscreen display: a real SDL window and renderer that nobody sees.
@@ -266,6 +322,15 @@ TEST_F(OffscreenWindow, PauseHoldsTheMachineAndItsSound) {
   EXPECT_EQ(show.window()->title(), "ZORVA");
   EXPECT_EQ(machine.keyboard().lastCode(), 0);  // not a code reached the keyboard
   EXPECT_TRUE(feed.empty());
+}
+
+// A word on the sound device where the person looks: the window's title.
+TEST_F(OffscreenWindow, TheTitleCarriesTheSoundNotice) {
+  app::Options options;
+  app::ShowHost show(options, app::TextScreen::kWindow);
+  ASSERT_TRUE(show.window()->Open());
+  show.SetNotice("no sound: the device is busy");
+  EXPECT_EQ(show.window()->title(), "ZORVA - no sound: the device is busy");
 }
 
 TEST(KeyboardFeed, SendsTheNextCodeOnlyOnceTheLastWasRead) {

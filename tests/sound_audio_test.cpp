@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/audio_device.h"
+#include "app/audio_interpolator.h"
 #include "app/audio_pump.h"
 #include "app/audio_regulator.h"
 #include "app/audio_wav.h"
@@ -162,32 +163,84 @@ TEST(AudioOut, TheVolumeScalesWhatTheDevicePlays) {
   EXPECT_NEAR(sounding[sounding.size() / 2], 0.5 * 0.4, 0.005);
 }
 
-// The interactive front end's rhythm: the emulated PC runs a retrace's worth of virtual time in a
-// burst (a millisecond or two), then sleeps until the wall clock reaches the retrace; the pump
-// queues 2 ms of output at a time. The device pulls 256 frames at 48 kHz whenever its buffer is
-// done, by a clock of its own.
+// The device's interpolator: at the card's own rate the samples pass as they are (16 frames
+// late); to another rate, or a hair off 1, a tone comes out as the same tone, 60 dB clean.
+TEST(AudioOut, TheDevicesInterpolatorKeepsTheTone) {
+  std::vector<int16_t> ramp;
+  for (int i = 0; i < 200; ++i) {
+    ramp.push_back(int16_t(i * 100));
+    ramp.push_back(int16_t(-i * 50));
+  }
+  app::SoundInterpolator same(44100);
+  std::vector<float> out;
+  same.Convert(ramp.data(), 200, 44100, &out);
+  ASSERT_EQ(out.size(), 400u);
+  for (size_t i = 32; i < out.size(); ++i) EXPECT_EQ(out[i], ramp[i - 32] / 32768.0f) << i;
+
+  struct Case {
+    double in, out, correction, tone, worst;
+  };
+  const Case cases[] = {
+      {44100, 48000, 1.0, 1000, 0.001},    {44100, 48000, 1.002, 1000, 0.001},
+      {44100, 44100, 0.998, 1000, 0.001},  {44100, 48000, 1.0, 12000, 0.003},
+      {19293.75, 48000, 1.0, 5000, 0.001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.in) + " to " + std::to_string(c.out) + " at " +
+                 std::to_string(c.tone));
+    const int n = int(c.in);  // a second
+    std::vector<int16_t> tone;
+    for (int i = 0; i < n; ++i) {
+      const auto v = int16_t(std::lround(16000 * std::sin(2 * M_PI * c.tone * i / c.in)));
+      tone.push_back(v);
+      tone.push_back(v);
+    }
+    app::SoundInterpolator interpolator(c.out);
+    out.clear();
+    // In the pump's portions of 2 ms.
+    for (int at = 0; at < n; at += int(c.in / 500)) {
+      const int portion = std::min(int(c.in / 500), n - at);
+      interpolator.Convert(tone.data() + 2 * at, size_t(portion), c.in, &out, c.correction);
+    }
+    const double rate = c.out * c.correction;
+    EXPECT_NEAR(double(out.size() / 2), n * rate / c.in, 2);
+    double worst = 0;
+    for (size_t k = 200; k < out.size() / 2 - 200; ++k) {
+      const double at = double(k) * c.in / rate - 16;  // the input frame output k stands for
+      const double ideal = 16000 * std::sin(2 * M_PI * c.tone * at / c.in) / 32768;
+      worst = std::max(worst, std::abs(out[2 * k] - ideal));
+    }
+    EXPECT_LT(worst, c.worst);  // of a tone at half the full scale: 60 dB under it
+  }
+}
+
+// The interactive front end's rhythm: the emulated PC runs a pacing step's worth of virtual time
+// in a burst (a fraction of a millisecond), then sleeps until the wall clock reaches its end,
+// waking a little late; the device queues the step's output at once. The device pulls its
+// buffer of 240 frames at 48 kHz whenever the last is done, by a clock of its own.
 struct QueueRun {
   uint64_t starved = 0;              // device buffers that found the queue short
   uint64_t dry = 0;                  // as the regulator estimates them
+  uint64_t dropped = 0;              // writes left out: the device was too far behind
   double lowest = 1e9, highest = 0;  // queue level once settled, in seconds
 };
 
 QueueRun SimulateQueue(double deviceDrift, double minutes) {
-  constexpr double kDeviceRate = 48000, kBuffer = 256 / kDeviceRate;
-  constexpr double kFrame = 800.0 * 449 / 25175000, kPump = 0.002;
+  constexpr double kDeviceRate = 48000, kBuffer = 240 / kDeviceRate;
+  constexpr double kStep = 0.004, kPump = 0.004;
   app::QueueRegulator regulator(kBuffer);
   std::mt19937 random(7);
-  std::uniform_real_distribution<double> wake(0, 0.002), burst(0.0005, 0.003);
+  std::uniform_real_distribution<double> wake(0, 0.002), burst(0.0001, 0.001);
   double queued = 0;  // seconds of device output
   bool playing = false;
   double nextPull = 0;
   QueueRun run;
   double produced = 0;  // virtual seconds
-  for (double frameStart = 0; frameStart < minutes * 60; frameStart += kFrame) {
-    const double wall = frameStart + wake(random);
+  for (double stepStart = 0; stepStart < minutes * 60; stepStart += kStep) {
+    const double wall = stepStart + wake(random);
     const double length = burst(random);
     // The pushes of this burst, spread over its wall time.
-    const int pushes = int(std::round(kFrame / kPump));
+    const int pushes = int(std::round(kStep / kPump));
     for (int i = 0; i < pushes; ++i) {
       const double at = wall + length * i / pushes;
       while (playing && nextPull <= at) {
@@ -200,17 +253,21 @@ QueueRun SimulateQueue(double deviceDrift, double minutes) {
         nextPull += kBuffer / (1 + deviceDrift);
       }
       const double level = queued;
-      if (regulator.BeforeWrite(level, playing, at) == app::QueueRegulator::Action::kPause) {
-        playing = false;
-      }
-      const double chunk = kFrame / pushes;
+      const double chunk = kStep / pushes;
+      const auto action = regulator.BeforeWrite(level, playing, at, chunk * regulator.correction());
+      if (action == app::QueueRegulator::Action::kPause) playing = false;
       produced += chunk;
-      queued += chunk * regulator.correction();
+      double adding = chunk * regulator.correction();
+      if (action == app::QueueRegulator::Action::kDrop) {
+        ++run.dropped;
+        adding = std::min(adding, regulator.room());
+      }
+      queued += adding;
       if (regulator.AfterWrite(chunk, queued, playing, at)) {
         playing = true;
         nextPull = at;
       }
-      if (produced > 20 && playing) {
+      if (produced > 10 && playing) {
         run.lowest = std::min(run.lowest, level);
         run.highest = std::max(run.highest, queued);
       }
@@ -221,15 +278,30 @@ QueueRun SimulateQueue(double deviceDrift, double minutes) {
 }
 
 TEST(AudioOut, DeviceQueueNeitherRunsDryNorLags) {
-  // Crystals of sound devices are within 100 ppm; 1000 ppm is far out.
-  for (double drift : {0.0, 0.0001, -0.0001, 0.001, -0.001}) {
+  // Crystals of sound devices are within 100 ppm; 1000 ppm is far out; a device timed by the
+  // sleeps of a machine may be a per cent or two fast.
+  for (double drift : {0.0, 0.0001, -0.0001, 0.001, -0.001, 0.02}) {
     SCOPED_TRACE(drift);
     const QueueRun run = SimulateQueue(drift, 10);
     EXPECT_EQ(run.starved, 0u);
     EXPECT_EQ(run.dry, 0u);
+    EXPECT_EQ(run.dropped, 0u);
     EXPECT_GT(run.lowest, 0.003);
-    // What is queued, plus the device's own buffer, is the delay: under 40 ms.
-    EXPECT_LT(run.highest + 256 / 48000.0, 0.040);
+    // What is queued, plus the device's own buffer, is the delay: under 25 ms.
+    EXPECT_LT(run.highest + 240 / 48000.0, 0.025);
+  }
+}
+
+// A device that plays slower than a clock (timed by sleeps that oversleep): the rate follows it as
+// far as it may, and what it cannot play in time is left out, so the delay stays bounded.
+TEST(AudioOut, ADeviceSlowerThanAClockGetsLessNotLater) {
+  for (double drift : {-0.02, -0.10}) {  // a sleep that oversleeps, a device far too slow
+    SCOPED_TRACE(drift);
+    const QueueRun run = SimulateQueue(drift, 2);
+    EXPECT_EQ(run.starved, 0u);
+    EXPECT_GT(run.dropped, 0u);
+    // Never more than the ceiling and the device's buffer.
+    EXPECT_LE(run.highest + 240 / 48000.0, app::QueueRegulator::kCeiling + 240 / 48000.0 + 1e-9);
   }
 }
 

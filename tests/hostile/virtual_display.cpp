@@ -36,7 +36,8 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 bool VirtualDisplay::WithWindow(const std::string& title, std::chrono::milliseconds limit,
-                                void (*act)(void* display, unsigned long window)) const {
+                                void (*act)(void* display, unsigned long window, void* data),
+                                void* data) const {
   Display* x = XOpenDisplay(name_.c_str());
   if (!x) return false;
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -54,7 +55,7 @@ bool VirtualDisplay::WithWindow(const std::string& title, std::chrono::milliseco
       }
       char* name = nullptr;
       if (XFetchName(x, children[i], &name) && name && std::string(name).starts_with(title)) {
-        act(x, children[i]);
+        act(x, children[i], data);
         found = true;
       }
       if (name) XFree(name);
@@ -67,11 +68,11 @@ bool VirtualDisplay::WithWindow(const std::string& title, std::chrono::milliseco
 }
 
 bool VirtualDisplay::WindowIsUp(const std::string& title, std::chrono::milliseconds limit) const {
-  return WithWindow(title, limit, [](void*, unsigned long) {});
+  return WithWindow(title, limit, [](void*, unsigned long, void*) {});
 }
 
 bool VirtualDisplay::CloseWindow(const std::string& title, std::chrono::milliseconds limit) const {
-  return WithWindow(title, limit, [](void* display, unsigned long window) {
+  return WithWindow(title, limit, [](void* display, unsigned long window, void*) {
     Display* x = static_cast<Display*>(display);
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -83,6 +84,49 @@ bool VirtualDisplay::CloseWindow(const std::string& title, std::chrono::millisec
     XSendEvent(x, window, False, NoEventMask, &e);
     XFlush(x);
   });
+}
+
+std::optional<VirtualDisplay::Geometry> VirtualDisplay::WindowGeometry(
+    const std::string& title, std::chrono::milliseconds limit) const {
+  Geometry g;
+  const bool found = WithWindow(
+      title, limit,
+      [](void* display, unsigned long window, void* data) {
+        Display* x = static_cast<Display*>(display);
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, window, &a);
+        Window child;
+        int rootX = 0, rootY = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
+        *static_cast<Geometry*>(data) = {rootX, rootY, a.width, a.height};
+      },
+      &g);
+  return found ? std::optional(g) : std::nullopt;
+}
+
+std::optional<VirtualDisplay::Geometry> VirtualDisplay::WindowIcon(
+    const std::string& title, std::chrono::milliseconds limit) const {
+  std::optional<Geometry> icon;
+  WithWindow(
+      title, limit,
+      [](void* display, unsigned long window, void* data) {
+        Display* x = static_cast<Display*>(display);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* bytes = nullptr;
+        if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 2, False,
+                               AnyPropertyType, &type, &format, &count, &after,
+                               &bytes) == Success &&
+            count == 2 && format == 32) {
+          const auto* longs = reinterpret_cast<const long*>(bytes);
+          *static_cast<std::optional<Geometry>*>(data) =
+              Geometry{0, 0, int(longs[0]), int(longs[1])};
+        }
+        if (bytes) XFree(bytes);
+      },
+      &icon);
+  return icon;
 }
 
 }  // namespace hostile

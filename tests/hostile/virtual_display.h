@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "child_process.h"
@@ -21,11 +22,22 @@ class VirtualDisplay {
   bool CloseWindow(const std::string& title, std::chrono::milliseconds limit) const;
   // Waits for such a window; false when none came up within limit.
   bool WindowIsUp(const std::string& title, std::chrono::milliseconds limit) const;
+  // Where such a window is on the screen, once it is there.
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+  };
+  std::optional<Geometry> WindowGeometry(const std::string& title,
+                                         std::chrono::milliseconds limit) const;
+  // The size of the icon such a window gives the desktop (_NET_WM_ICON), or nothing.
+  std::optional<Geometry> WindowIcon(const std::string& title,
+                                     std::chrono::milliseconds limit) const;
 
  private:
   // Calls act on the window once it is there; false when none came up within limit.
   bool WithWindow(const std::string& title, std::chrono::milliseconds limit,
-                  void (*act)(void* display, unsigned long window)) const;
+                  void (*act)(void* display, unsigned long window, void* data),
+                  void* data = nullptr) const;
   std::unique_ptr<ChildProcess> server_;
   std::string name_;
 };
