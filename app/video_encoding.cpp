@@ -33,6 +33,9 @@ const VideoEncoding kH264 = {
     .leanHeldFrames = 12,
     .audioCodec = "aac",
     .audioBitRate = 192000,
+    // At this rate ffmpeg's fast coder sounds as good as its two-loop one (better, say its
+    // authors) for well under half the work.
+    .audioOptions = {{"aac_coder", "fast"}},
     // The index in front, so that a player can start before the whole file has arrived.
     .containerOptions = {{"movflags", "+faststart"}},
 };
@@ -54,6 +57,7 @@ const VideoEncoding kFfv1 = {
     .leanHeldFrames = 12,
     .audioCodec = "flac",
     .audioBitRate = 0,  // lossless
+    .audioOptions = {},
     .containerOptions = {},
 };
 
@@ -145,7 +149,7 @@ CodecContext OpenVideoEncoder(const VideoEncoding& encoding, int width, int heig
 
 CodecContext OpenAudioEncoder(const VideoEncoding& encoding, int rate, std::string* error) {
   return Open(
-      encoding.audioCodec, {},
+      encoding.audioCodec, encoding.audioOptions,
       [&](AVCodecContext* c, const AVCodec* codec) {
         c->sample_rate = rate;
         c->time_base = {1, rate};

@@ -46,6 +46,7 @@ struct VideoEncoding {
   int leanHeldFrames;
   const char* audioCodec;
   int audioBitRate;  // 0: the codec's own (lossless)
+  std::vector<CodecOption> audioOptions;
   std::vector<CodecOption> containerOptions;
 };
 
