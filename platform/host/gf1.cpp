@@ -210,6 +210,11 @@ bool Gf1::WriteMovesEvents(uint16_t port) const {
   }
 }
 
+bool Gf1::StatusMayChange(uint16_t port) const {
+  const uint16_t offset = uint16_t(port - config_.port);
+  return offset == kIrqStatus || offset == kTimerControl;
+}
+
 Time Gf1::NextStatusChange(uint16_t port) {
   const uint16_t offset = uint16_t(port - config_.port);
   if (offset == kIrqStatus || offset == kTimerControl) return NextEvent();
@@ -387,6 +392,7 @@ void Gf1::WriteVoiceRegister(Voice& v, uint8_t reg, uint16_t word, uint8_t byte)
         Flush();
         // The next frame, still due at the old rate, starts the run at the new one.
         epoch_ += ScaledTime(framesDone_ * uint64_t(activeVoices_), 1, kVoiceClockHz);
+        due_ = {};
         framesDone_ = 0;
         activeVoices_ = voices;
         nextFrame_ = epoch_;
@@ -484,12 +490,21 @@ void Gf1::UpdateIrqLine() {
 // Frame k falls at epoch + floor(k * voices * 1 s / clock): the frames below this count are due
 // before now. The epoch moves on every half clock of frames, where the grid meets a whole
 // picosecond, so that the sums fit 64 bits but after a long silence on the bus.
-uint64_t Gf1::FramesBefore(Time now) const {
+// Accesses come a microsecond apart and frames some twenty: the count holds from the time it was
+// worked out for up to the time of the frame it names.
+uint64_t Gf1::FramesBefore(Time now) {
+  if (now >= due_.from && now <= due_.until) return due_.frames;
   const uint64_t elapsed = now - epoch_;
   const uint64_t unit = uint64_t(activeVoices_) * kSecond;
-  if (elapsed < UINT64_MAX / kVoiceClockHz) return (elapsed * kVoiceClockHz + unit - 1) / unit;
-  using u128 = unsigned __int128;
-  return uint64_t((u128(elapsed) * kVoiceClockHz + unit - 1) / unit);
+  uint64_t frames;
+  if (elapsed < UINT64_MAX / kVoiceClockHz) {
+    frames = (elapsed * kVoiceClockHz + unit - 1) / unit;
+  } else {
+    using u128 = unsigned __int128;
+    frames = uint64_t((u128(elapsed) * kVoiceClockHz + unit - 1) / unit);
+  }
+  due_ = {now, epoch_ + ScaledTime(frames * uint64_t(activeVoices_), 1, kVoiceClockHz), frames};
+  return frames;
 }
 
 // Each voice is mixed up to the present on its own, before a change to it takes effect or a look
@@ -545,6 +560,7 @@ void Gf1::RenderUntil(Time now) {
   constexpr uint64_t kRebaseFrames = kVoiceClockHz / 2;
   while (framesDone_ >= kRebaseFrames) {
     epoch_ += uint64_t(activeVoices_) * (kSecond / 2);
+    due_ = {};
     framesDone_ -= kRebaseFrames;
   }
   // Below half a clock of frames the product fits 64 bits.

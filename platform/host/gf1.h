@@ -49,6 +49,7 @@ class Gf1 final : public PortDevice, public TimedDevice {
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
   Time NextStatusChange(uint16_t port) override;
+  bool StatusMayChange(uint16_t port) const override;
   Time AccessCost() const override { return kMicrosecond; }  // an ISA cycle
   // Only the timers have times of their own: started or stopped through the AdLib ports, stopped
   // by a reset.
@@ -90,7 +91,7 @@ class Gf1 final : public PortDevice, public TimedDevice {
   void TimerOverflow(int n);
   void UpdateIrqLine();
   int LatchedIrq() const;
-  uint64_t FramesBefore(Time now) const;
+  uint64_t FramesBefore(Time now);
 
   const Clock& clock_;
   IrqSink& irq_;
@@ -129,6 +130,11 @@ class Gf1 final : public PortDevice, public TimedDevice {
   Time epoch_ = 0;
   uint64_t framesDone_ = 0;
   Time nextFrame_ = 0;  // when frame framesDone_ falls
+  // The last count of FramesBefore: `frames` from `from` to `until` (the time of that frame).
+  struct Due {
+    Time from = 1, until = 0;  // none yet
+    uint64_t frames = 0;
+  } due_;
   std::vector<int16_t> batch_;
   // The frames from framesDone_ on that some voice has already been mixed into: their sums
   // (zero from pending_ on), and the levels that voices standing still hold through them.

@@ -69,6 +69,12 @@ bool Gf1Slot::WriteMovesEvents(uint16_t port) const {
   return card_->WriteMovesEvents(uint16_t(card_->config().port + offset));
 }
 
+// The card's status ports at whichever base its jumper ends up at.
+bool Gf1Slot::StatusMayChange(uint16_t port) const {
+  const auto base = BaseFor(port);
+  return base && card_->StatusMayChange(uint16_t(port - *base + card_->config().port));
+}
+
 Time Gf1Slot::NextStatusChange(uint16_t port) {
   const auto base = BaseFor(port);
   if (!base || !base_ || *base != *base_) return kNever;

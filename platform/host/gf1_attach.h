@@ -28,6 +28,7 @@ class Gf1Slot final : public PortDevice {
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
   Time NextStatusChange(uint16_t port) override;
+  bool StatusMayChange(uint16_t port) const override;
   Time AccessCost() const override { return card_->AccessCost(); }
   bool ReadsMoveEvents() const override { return card_->ReadsMoveEvents(); }
   bool WriteMovesEvents(uint16_t port) const override;

@@ -62,7 +62,10 @@ void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
     if (attachedCount_ == attached_.size()) std::abort();  // more devices than any PC has
     attached_[attachedCount_++] = {device, device->AccessCost(), device->ReadsMoveEvents()};
   }
-  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = uint8_t(index);
+  for (uint32_t p = first; p <= last; ++p) {
+    portDevice_[p] = uint8_t(index);
+    statusMayChange_[p] = device->StatusMayChange(uint16_t(p));
+  }
 }
 
 void Machine::AttachTimed(TimedDevice* device) {
@@ -226,7 +229,7 @@ void Machine::Halt() {
 // Ports
 
 inline void Machine::BeforeAccess(const Attached& at, uint16_t port, bool read) {
-  if (read && at.device && lastPort_ == port) {
+  if (read && lastPort_ == port && statusMayChange_[port]) {
     // The same status read again: nothing can change before the device says so.
     const Time change = at.device->NextStatusChange(port);
     if (change != kNever && change > clock_.Now()) AdvanceTo(change);
