@@ -219,6 +219,17 @@ class Vga final : public PortDevice, public TimedDevice {
     return StatusFrom(now);
   }
   const Status& StatusFrom(Time now) const;
+  const Status& StatusCounted(Time now) const;
+  // Input status 1 through a frame of the current timing, worked out once: from `at` (after the
+  // frame's start) on, `value`, and the next change at `change` after the start (kNever: the next
+  // frame's start), up to the next step's `at`.
+  struct StatusStep {
+    Time at;
+    Time change;
+    uint8_t value;
+  };
+  Status StatusInFrame(Time into, uint32_t fromLine) const;
+  void MakeStatusSteps() const;
   void ScanoutGraphics(Frame& frame) const;
   void ScanoutText(Frame& frame) const;
   void ScanoutInto(Frame& frame) const;
@@ -271,6 +282,8 @@ class Vga final : public PortDevice, public TimedDevice {
   bool retraceCaptured_ = false;  // the current frame's retrace has been reported
   uint16_t displayStart_ = 0;     // the start address taken at the last retrace
   mutable Status status_;
+  mutable std::vector<StatusStep> statusSteps_;  // empty until asked for under a timing
+  mutable size_t statusStep_ = 0;                 // the step of the last look
   const Clock& clock_;
   FrameSink frameSink_;
   PictureWanted pictureWanted_;
