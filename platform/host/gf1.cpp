@@ -492,8 +492,7 @@ void Gf1::UpdateIrqLine() {
 // picosecond, so that the sums fit 64 bits but after a long silence on the bus.
 // Accesses come a microsecond apart and frames some twenty: the count holds from the time it was
 // worked out for up to the time of the frame it names.
-uint64_t Gf1::FramesBefore(Time now) {
-  if (now >= due_.from && now <= due_.until) return due_.frames;
+uint64_t Gf1::CountFramesBefore(Time now) {
   const uint64_t elapsed = now - epoch_;
   const uint64_t unit = uint64_t(activeVoices_) * kSecond;
   uint64_t frames;
@@ -514,6 +513,7 @@ uint64_t Gf1::FramesBefore(Time now) {
 void Gf1::RenderVoiceUntil(Time now) {
   if (voiceSelect_ >= activeVoices_ || now <= nextFrame_) return;
   const uint64_t due = FramesBefore(now);
+  if (due - framesDone_ <= voiceAhead_[voiceSelect_]) return;  // mixed that far already
   if (due - framesDone_ > kBatchFrames) {
     RenderUntil(now);
     return;

@@ -91,7 +91,10 @@ class Gf1 final : public PortDevice, public TimedDevice {
   void TimerOverflow(int n);
   void UpdateIrqLine();
   int LatchedIrq() const;
-  uint64_t FramesBefore(Time now);
+  uint64_t FramesBefore(Time now) {
+    return now >= due_.from && now <= due_.until ? due_.frames : CountFramesBefore(now);
+  }
+  uint64_t CountFramesBefore(Time now);
 
   const Clock& clock_;
   IrqSink& irq_;

@@ -219,7 +219,8 @@ class Vga final : public PortDevice, public TimedDevice {
     return StatusFrom(now);
   }
   const Status& StatusFrom(Time now) const;
-  const Status& StatusCounted(Time now) const;
+  // Out of line, so that the look within a frame stays short.
+  [[gnu::noinline]] const Status& StatusCounted(Time now) const;
   // Input status 1 through a frame of the current timing, worked out once: from `at` (after the
   // frame's start) on, `value`, and the next change at `change` after the start (kNever: the next
   // frame's start), up to the next step's `at`.
@@ -229,7 +230,7 @@ class Vga final : public PortDevice, public TimedDevice {
     uint8_t value;
   };
   Status StatusInFrame(Time into, uint32_t fromLine) const;
-  void MakeStatusSteps() const;
+  [[gnu::noinline]] void MakeStatusSteps() const;
   void ScanoutGraphics(Frame& frame) const;
   void ScanoutText(Frame& frame) const;
   void ScanoutInto(Frame& frame) const;
