@@ -286,7 +286,7 @@ class Machine : public IrqSink {
   std::unique_ptr<Bios> bios_;
   std::array<Attached, 32> attached_ = {{{nullptr, kMicrosecond, false}}};  // 0: nothing there
   size_t attachedCount_ = 1;
-  std::array<uint8_t, 65536> portDevice_{};  // index into attached_
+  std::array<uint8_t, 65536> portDevice_{};    // index into attached_
   std::array<bool, 65536> statusMayChange_{};  // as the port's device answers
   std::vector<TimedDevice*> timed_;
   Time nextEvent_ = kNever;

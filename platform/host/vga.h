@@ -240,9 +240,8 @@ class Vga final : public PortDevice, public TimedDevice {
     WritePath& w = write_;
     w.planes = mask & 0x0F;
     const bool one = w.planes != 0 && (w.planes & (w.planes - 1)) == 0;
-    w.onePlane = int8_t(one && w.plain && w.addressing == Addressing::kPlanar
-                            ? std::countr_zero(w.planes)
-                            : -1);
+    w.onePlane = int8_t(
+        one && w.plain && w.addressing == Addressing::kPlanar ? std::countr_zero(w.planes) : -1);
   }
   void FillStridedSlow(uint32_t segmentBase, uint16_t offset, uint8_t value, uint32_t count,
                        uint16_t stride);
@@ -284,7 +283,7 @@ class Vga final : public PortDevice, public TimedDevice {
   uint16_t displayStart_ = 0;     // the start address taken at the last retrace
   mutable Status status_;
   mutable std::vector<StatusStep> statusSteps_;  // empty until asked for under a timing
-  mutable size_t statusStep_ = 0;                 // the step of the last look
+  mutable size_t statusStep_ = 0;                // the step of the last look
   const Clock& clock_;
   FrameSink frameSink_;
   PictureWanted pictureWanted_;

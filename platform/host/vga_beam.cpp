@@ -124,16 +124,16 @@ const Vga::Status& Vga::StatusFrom(Time now) const {
   // Inside the frame: the step that holds now, counting on from the last look.
   if (statusSteps_.empty()) MakeStatusSteps();
   const Time into = now - start;
-  size_t step = statusStep_ < statusSteps_.size() && statusSteps_[statusStep_].at <= into
-                    ? statusStep_
-                    : 0;
+  size_t step =
+      statusStep_ < statusSteps_.size() && statusSteps_[statusStep_].at <= into ? statusStep_ : 0;
   while (step + 1 < statusSteps_.size() && statusSteps_[step + 1].at <= into) ++step;
   statusStep_ = step;
   const StatusStep& here = statusSteps_[step];
   Status s;
   s.from = now;
   s.value = here.value;
-  s.change = here.change == kNever ? nextFrameStart_ : std::min(start + here.change, nextFrameStart_);
+  s.change =
+      here.change == kNever ? nextFrameStart_ : std::min(start + here.change, nextFrameStart_);
   const Time until =
       step + 1 < statusSteps_.size() ? start + statusSteps_[step + 1].at : nextFrameStart_;
   s.until = std::max(std::min(until, nextFrameStart_), now + 1);
