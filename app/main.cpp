@@ -287,15 +287,38 @@ void SayWhyTheDataFileFailed(host::Machine& machine) {
       std::to_string(datafile::kMinimumSize));
 }
 
+// Whether the program will only print its usage text: its first switch is a question mark, as
+// the program reads its command tail.
+bool AsksForUsage(const std::string& tail) {
+  const size_t first = tail.find_first_not_of(' ');
+  return first != std::string::npos && first + 1 < tail.size() &&
+         (tail[first] == '-' || tail[first] == '/') && tail[first + 1] == '?';
+}
+
+// Whether the program will stop at its data file: there is none, or it is too short for its
+// blocks.
+bool DataFileUnusable(const host::MachineConfig& config) {
+  const auto data = app::DataFilePath(config.dosDirectory);
+  std::error_code sizeUnknown;
+  return !data || std::filesystem::file_size(*data, sizeUnknown) < datafile::kMinimumSize ||
+         sizeUnknown;
+}
+
 // The show on the emulated PC, from power-on to the program's end or the front end's stop.
-Exit RunShow(const app::Options& given) {
-  const host::MachineConfig config = MachineConfigFor(given);
+Exit RunShow(const app::Options& requested) {
+  const host::MachineConfig config = MachineConfigFor(requested);
+  app::Options given = requested;
   if (!given.headless) {
     if (const auto why = app::Window::WhyNoDisplay()) {
-      Say("no window can open: " + *why +
-          ". --headless runs the show without a window, --record=show.mp4 records it into a "
-          "video.");
-      return {Ending::kFailed};
+      // Over SSH, "zorva -?" and a missing data file say what they say on the terminal.
+      if (AsksForUsage(given.commandTail) || DataFileUnusable(config)) {
+        given.headless = true;
+      } else {
+        Say("no window can open: " + *why +
+            ". --headless runs the show without a window, --record=show.mp4 records it into a "
+            "video.");
+        return {Ending::kFailed};
+      }
     }
   }
   if (!TakeDataFileText(config.dosDirectory)) return {Ending::kFailed};
@@ -303,9 +326,7 @@ Exit RunShow(const app::Options& given) {
   // short for its blocks, the program only says so, and nothing is written.
   app::Options options = given;
   const auto data = app::DataFilePath(config.dosDirectory);
-  std::error_code sizeUnknown;
-  if (!data || std::filesystem::file_size(*data, sizeUnknown) < datafile::kMinimumSize ||
-      sizeUnknown) {
+  if (DataFileUnusable(config)) {
     options.framesDirectory.reset();
     options.recordPath.reset();
     options.wavPath.reset();
