@@ -7,14 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/audio_pump.h"
 #include "app/audio_wav.h"
+#include "app/carried_text.h"
 #include "app/console_font.h"
 #include "app/data_location.h"
 #include "app/exit_status.h"
@@ -32,7 +31,6 @@
 #include "scenes/writer_text.h"
 #include "services/data_file.h"
 #include "services/shared_constants.h"
-#include "services/text_trailer.h"
 
 namespace {
 
@@ -88,25 +86,16 @@ host::MachineConfig MachineConfigFor(const app::Options& options) {
   return config;
 }
 
-// The invitation of a data file that carries its own (zorva-build writes it there; ZORVA.COM has
-// it in its image) becomes the program's text, in the room ZORVA.COM's has, before the program
-// runs. False, once said why, for a data file whose text is damaged.
+// The invitation of a data file that carries its own becomes the program's text before the
+// program runs. False, once said why, for a data file whose text is damaged.
 bool TakeDataFileText(const std::filesystem::path& dir) {
-  static std::vector<uint8_t> text;
   const auto data = app::DataFilePath(dir);
   if (!data) return true;
-  std::ifstream in(*data, std::ios::binary);
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  const auto carried = text_trailer::FindText(file.data(), file.size(), kWriterTextBytes);
-  if (!carried.marked) return true;  // no text of its own
-  if (carried.damage) {
+  const app::CarriedText carried = app::TakeCarriedText(*data);
+  if (!carried.damage.empty()) {
     Say(data->string() + ": " + carried.damage);
     return false;
   }
-  text.assign(file.begin() + long(carried.at), file.begin() + long(carried.at + carried.count));
-  text.resize(kWriterTextBytes, 0);
-  WriterText = text.data();
   return true;
 }
 
