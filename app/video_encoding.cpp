@@ -8,7 +8,11 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "app/frame_grid.h"
 
@@ -71,6 +75,18 @@ VideoEncoding EncodingFor(VideoKind kind, int width, int height) {
     encoding.heldFrames = encoding.leanHeldFrames;
   }
   return encoding;
+}
+
+size_t EncoderMemoryBudget() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return kEncoderMemory;
+  return std::max(kEncoderMemory, size_t(pages) * size_t(pageSize) / 8);
+}
+
+int EncoderWorkers(const VideoEncoding& encoding, int width, int height) {
+  const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+  const size_t each = size_t(encoding.heldFrames) * PictureBytes(encoding, width, height);
+  return std::clamp(int(EncoderMemoryBudget() / std::max<size_t>(each, 1)), 1, processors);
 }
 
 size_t PictureBytes(const VideoEncoding& encoding, int width, int height) {
