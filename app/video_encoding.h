@@ -53,9 +53,11 @@ struct VideoEncoding {
 // What the encoders at work may hold together at least: their number follows from it.
 inline constexpr size_t kEncoderMemory = size_t(1200) << 20;
 
-// What they may hold together on this machine: kEncoderMemory, or an eighth of its memory where
-// that is more (FFV1 keeps some 110 MB an encoder at 960 x 720, so a machine of 16 GB and more
-// keeps an encoder on each of 15 processors).
+inline constexpr size_t kEncoderMemoryMost = size_t(2000) << 20;
+
+// What they may hold together on this machine: an eighth of its memory, from kEncoderMemory to
+// kEncoderMemoryMost (FFV1 keeps some 110 MB an encoder at 960 x 720, so a machine of 16 GB and
+// more keeps an encoder on each of 15 processors).
 size_t EncoderMemoryBudget();
 
 // How many encoders run side by side: one a processor, as many as the budget allows.
