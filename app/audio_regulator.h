@@ -30,10 +30,26 @@ class QueueRegulator {
   static constexpr double kDrift = kNow * kNow / 4;
 
   static constexpr double kStall = 0.050;
-  static constexpr double kBurst = 0.005;  // a pacing step's output and a little, queued at once
 
-  explicit QueueRegulator(double deviceBuffer)
-      : buffer_(deviceBuffer), startLevel_(kTargetLow + kBurst + deviceBuffer) {}
+  // How the output arrives: burst, the most queued at once (what playback waits for beyond the
+  // low point's target and the device's buffer); ceiling, the level beyond which output is left
+  // out.
+  // maxCorrection bounds how far the rate may move from the device's: the drift the regulator
+  // can follow, and how far a transient may bend the pitch.
+  struct Pacing {
+    double burst;
+    double ceiling;
+    double maxCorrection;
+  };
+  // The native program: a pacing step's output and a little.
+  static constexpr Pacing kPacingStep{
+      .burst = 0.005, .ceiling = kCeiling, .maxCorrection = kMaxCorrection};
+
+  explicit QueueRegulator(double deviceBuffer, Pacing pacing = kPacingStep)
+      : buffer_(deviceBuffer),
+        ceiling_(pacing.ceiling),
+        maxCorrection_(pacing.maxCorrection),
+        startLevel_(kTargetLow + pacing.burst + deviceBuffer) {}
 
   enum class Action { kNone, kPause, kClear, kDrop };
   // Before adding seconds of output are queued at wall time now (seconds): level is what the
@@ -47,16 +63,18 @@ class QueueRegulator {
     }
     if (level > kTooFull) return Action::kClear;
     if (playing) {
-      if (level + adding > kCeiling) {
-        room_ = std::max(0.0, kCeiling - level);
+      if (level + adding > ceiling_) {
+        room_ = std::max(0.0, ceiling_ - level);
         return Action::kDrop;
       }
       windowLow_ = std::min(windowLow_, level);
       if (windowQueued_ >= kWindow) {
         const double error = windowLow_ - kTargetLow;  // seconds
-        drift_ = std::clamp(drift_ - kDrift / kWindow * error, -kMaxDrift, kMaxDrift);
-        correction_ = std::clamp(1.0 + drift_ - kNow / kWindow * error, 1.0 - kMaxCorrection,
-                                 1.0 + kMaxCorrection);
+        // No more drift than the rate may follow: a clamped rate would let it wind up.
+        const double maxDrift = std::min(kMaxDrift, maxCorrection_);
+        drift_ = std::clamp(drift_ - kDrift / kWindow * error, -maxDrift, maxDrift);
+        correction_ = std::clamp(1.0 + drift_ - kNow / kWindow * error, 1.0 - maxCorrection_,
+                                 1.0 + maxCorrection_);
         windowLow_ = 1e9;
         windowQueued_ = 0;
       }
@@ -78,6 +96,8 @@ class QueueRegulator {
 
  private:
   double buffer_;
+  double ceiling_;
+  double maxCorrection_;
   double startLevel_;
   double lastWrite_ = 0;
   double lastLevel_ = 0;

@@ -7,14 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/audio_pump.h"
 #include "app/audio_wav.h"
+#include "app/carried_text.h"
 #include "app/console_font.h"
 #include "app/data_location.h"
 #include "app/exit_status.h"
@@ -32,7 +31,6 @@
 #include "scenes/writer_text.h"
 #include "services/data_file.h"
 #include "services/shared_constants.h"
-#include "services/text_trailer.h"
 
 namespace {
 
@@ -88,25 +86,16 @@ host::MachineConfig MachineConfigFor(const app::Options& options) {
   return config;
 }
 
-// The invitation of a data file that carries its own (zorva-build writes it there; ZORVA.COM has
-// it in its image) becomes the program's text, in the room ZORVA.COM's has, before the program
-// runs. False, once said why, for a data file whose text is damaged.
+// The invitation of a data file that carries its own becomes the program's text before the
+// program runs. False, once said why, for a data file whose text is damaged.
 bool TakeDataFileText(const std::filesystem::path& dir) {
-  static std::vector<uint8_t> text;
   const auto data = app::DataFilePath(dir);
   if (!data) return true;
-  std::ifstream in(*data, std::ios::binary);
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  const auto carried = text_trailer::FindText(file.data(), file.size(), kWriterTextBytes);
-  if (!carried.marked) return true;  // no text of its own
-  if (carried.damage) {
+  const app::CarriedText carried = app::TakeCarriedText(*data);
+  if (!carried.damage.empty()) {
     Say(data->string() + ": " + carried.damage);
     return false;
   }
-  text.assign(file.begin() + long(carried.at), file.begin() + long(carried.at + carried.count));
-  text.resize(kWriterTextBytes, 0);
-  WriterText = text.data();
   return true;
 }
 
@@ -287,15 +276,38 @@ void SayWhyTheDataFileFailed(host::Machine& machine) {
       std::to_string(datafile::kMinimumSize));
 }
 
+// Whether the program will only print its usage text: its first switch is a question mark, as
+// the program reads its command tail.
+bool AsksForUsage(const std::string& tail) {
+  const size_t first = tail.find_first_not_of(' ');
+  return first != std::string::npos && first + 1 < tail.size() &&
+         (tail[first] == '-' || tail[first] == '/') && tail[first + 1] == '?';
+}
+
+// Whether the program will stop at its data file: there is none, or it is too short for its
+// blocks.
+bool DataFileUnusable(const host::MachineConfig& config) {
+  const auto data = app::DataFilePath(config.dosDirectory);
+  std::error_code sizeUnknown;
+  return !data || std::filesystem::file_size(*data, sizeUnknown) < datafile::kMinimumSize ||
+         sizeUnknown;
+}
+
 // The show on the emulated PC, from power-on to the program's end or the front end's stop.
-Exit RunShow(const app::Options& given) {
-  const host::MachineConfig config = MachineConfigFor(given);
+Exit RunShow(const app::Options& requested) {
+  const host::MachineConfig config = MachineConfigFor(requested);
+  app::Options given = requested;
   if (!given.headless) {
     if (const auto why = app::Window::WhyNoDisplay()) {
-      Say("no window can open: " + *why +
-          ". --headless runs the show without a window, --record=show.mp4 records it into a "
-          "video.");
-      return {Ending::kFailed};
+      // Over SSH, "zorva -?" and a missing data file say what they say on the terminal.
+      if (AsksForUsage(given.commandTail) || DataFileUnusable(config)) {
+        given.headless = true;
+      } else {
+        Say("no window can open: " + *why +
+            ". --headless runs the show without a window, --record=show.mp4 records it into a "
+            "video.");
+        return {Ending::kFailed};
+      }
     }
   }
   if (!TakeDataFileText(config.dosDirectory)) return {Ending::kFailed};
@@ -303,9 +315,7 @@ Exit RunShow(const app::Options& given) {
   // short for its blocks, the program only says so, and nothing is written.
   app::Options options = given;
   const auto data = app::DataFilePath(config.dosDirectory);
-  std::error_code sizeUnknown;
-  if (!data || std::filesystem::file_size(*data, sizeUnknown) < datafile::kMinimumSize ||
-      sizeUnknown) {
+  if (DataFileUnusable(config)) {
     options.framesDirectory.reset();
     options.recordPath.reset();
     options.wavPath.reset();

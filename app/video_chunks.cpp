@@ -58,11 +58,7 @@ std::unique_ptr<VideoChunks> VideoChunks::Create(const VideoEncoding& encoding, 
     return nullptr;
   }
   int workers = limits.workers;
-  if (workers <= 0) {
-    workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    const size_t perEncoder = size_t(encoding.heldFrames) * PictureBytes(encoding, width, height);
-    workers = std::clamp(int(kEncoderMemory / std::max<size_t>(perEncoder, 1)), 1, workers);
-  }
+  if (workers <= 0) workers = EncoderWorkers(encoding, width, height);
   chunks->workers_ = workers;
   for (int i = 0; i < workers; ++i)
     chunks->threads_.emplace_back([c = chunks.get()] { c->Work(); });

@@ -36,7 +36,7 @@ class VideoChunks {
   using Picture = std::shared_ptr<const host::Frame>;
 
   struct Limits {
-    int workers = 0;          // 0: one per processor, as many as kEncoderMemory allows
+    int workers = 0;          // 0: EncoderWorkers(): one per processor, as the memory allows
     size_t pictureBytes = 0;  // pictures waiting; 0: the default
   };
 

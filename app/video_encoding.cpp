@@ -1,6 +1,10 @@
 #include "app/video_encoding.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "app/frame_grid.h"
 #include "app/libav.h"
@@ -36,18 +40,20 @@ const VideoEncoding kH264 = {
 // Lossless FFV1 in its third version: slices with checksums, so that damage stays local, and
 // every frame a key frame (a file 0.4 % larger for this material), so that a picture shown for
 // several frames is encoded once. Its Golomb-Rice coder is a third faster than the range coder,
-// for a file twice as large.
+// for a file twice as large. The encoder chooses the slices: four up to some 3.7 million pixels
+// a slice (960 x 720 and far beyond), more where one would be larger (7680 x 4320 takes nine);
+// a fixed four fails there.
 const VideoEncoding kFfv1 = {
     .container = "matroska",
     .videoCodec = "ffv1",
     .layout = PlaneLayout::kBgr0,
     .chunkFrames = 70,
     .keyFramesOnly = true,
-    .videoOptions = {{"level", "3"}, {"slices", "4"}, {"slicecrc", "1"}, {"coder", "rice"}},
+    .videoOptions = {{"level", "3"}, {"slicecrc", "1"}, {"coder", "rice"}},
     // Its output buffer, zeroed, of some 39 pictures (108 MB at 960 x 720), the picture, its rows.
     .heldFrames = 42,
     .leanOptions = {},
-    .leanHeldFrames = 12,
+    .leanHeldFrames = 18,  // measured at 7680 x 4320: its output buffer grows with the picture
     .audioCodec = "flac",
     .audioBitRate = 0,  // lossless
     .audioOptions = {},
@@ -64,6 +70,18 @@ VideoEncoding EncodingFor(VideoKind kind, int width, int height) {
     encoding.heldFrames = encoding.leanHeldFrames;
   }
   return encoding;
+}
+
+size_t EncoderMemoryBudget() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return kEncoderMemory;
+  return std::clamp(size_t(pages) * size_t(pageSize) / 8, kEncoderMemory, kEncoderMemoryMost);
+}
+
+int EncoderWorkers(const VideoEncoding& encoding, int width, int height) {
+  const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+  const size_t each = size_t(encoding.heldFrames) * PictureBytes(encoding, width, height);
+  return std::clamp(int(EncoderMemoryBudget() / std::max<size_t>(each, 1)), 1, processors);
 }
 
 size_t PictureBytes(const VideoEncoding& encoding, int width, int height) {

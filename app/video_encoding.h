@@ -50,8 +50,18 @@ struct VideoEncoding {
   std::vector<CodecOption> containerOptions;
 };
 
-// What the encoders at work may hold together: their number follows from it.
+// What the encoders at work may hold together at least: their number follows from it.
 inline constexpr size_t kEncoderMemory = size_t(1200) << 20;
+
+inline constexpr size_t kEncoderMemoryMost = size_t(2000) << 20;
+
+// What they may hold together on this machine: an eighth of its memory, from kEncoderMemory to
+// kEncoderMemoryMost (FFV1 keeps some 110 MB an encoder at 960 x 720, so a machine of 16 GB and
+// more keeps an encoder on each of 15 processors).
+size_t EncoderMemoryBudget();
+
+// How many encoders run side by side: one a processor, as many as the budget allows.
+int EncoderWorkers(const VideoEncoding& encoding, int width, int height);
 
 // The settings for kind at width x height.
 VideoEncoding EncodingFor(VideoKind kind, int width, int height);

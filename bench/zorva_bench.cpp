@@ -252,9 +252,7 @@ const char* PixelFormat(const app::VideoEncoding& e) {
 
 // How many encoders the recorder keeps at work: one a processor, as many as its memory allows.
 int RecorderWorkers(const app::VideoEncoding& e, int width, int height) {
-  const size_t each = size_t(e.heldFrames) * app::PictureBytes(e, width, height);
-  const int processors = int(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-  return std::clamp(int(app::kEncoderMemory / std::max<size_t>(each, 1)), 1, processors);
+  return app::EncoderWorkers(e, width, height);
 }
 
 struct Recording {

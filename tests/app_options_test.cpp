@@ -174,15 +174,45 @@ TEST(Options, HelpAndVersionFailWhenTheirTextCannotBeWritten) {
 
 // Without a display the program stops before it asks anything, and says what to use instead.
 TEST(Options, WithoutADisplayTheProgramStopsBeforeTheShow) {
+  if (!std::filesystem::exists(ZORVA_BUILT_DATA_FILE)) GTEST_SKIP() << "no built data file";
+  const std::string data = std::filesystem::path(ZORVA_BUILT_DATA_FILE).parent_path().string();
   for (const char* display : {"-u DISPLAY", "DISPLAY=:7919"}) {
     SCOPED_TRACE(display);
-    const Result r = RunProgram("--no-gus", ".", "",
+    const Result r = RunProgram("--no-gus --dir=" + data, ".", "",
                                 std::string("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + display);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");  // not even the sound menu
     EXPECT_TRUE(r.err.starts_with("zorva: no window can open: there is no display")) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--record"), std::string::npos) << r.err;
+  }
+}
+
+// What ends before the show needs no window: over SSH the usage text and the data file's message
+// reach the terminal as they do with one.
+TEST(Options, WithoutADisplayWhatEndsBeforeTheShowStillSpeaks) {
+  if (!std::filesystem::exists(ZORVA_BUILT_DATA_FILE)) GTEST_SKIP() << "no built data file";
+  const std::string data = std::filesystem::path(ZORVA_BUILT_DATA_FILE).parent_path().string();
+  TempDir empty;
+  struct Case {
+    std::string arguments;
+    int code;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--dir=" + data + " -?", 0, "Usage switch: ZORVA [SWITCH]", ""},
+      {"--dir=" + data + " /?", 0, "Usage switch: ZORVA [SWITCH]", ""},
+      {"--dir=" + empty.path().string(), 1, "Data file not found...",
+       "zorva: cannot open the data file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result r = RunProgram(c.arguments, ".", "", "-u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no window can open"), std::string::npos) << r.err;
   }
 }
 

@@ -635,18 +635,27 @@ TEST_F(RecordingTest, ASecondStopSignalLeavesNothingBehind) {
 }
 
 // At the largest frame size the recording holds its encoder's frames, not gigabytes: the pictures
-// on their way are bounded by their bytes, and the encoders by what they hold at that size.
-TEST_F(RecordingTest, TheLargestFrameSizeTakesLessThanAGigabyte) {
-  const std::string command =
-      "exec " + Record(dir_.path() / "big.mp4", "--video-size=7680x4320 --time-limit=300ms");
-  pid_t pid = -1;
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-  int status = 0;
-  rusage usage{};
-  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_LT(usage.ru_maxrss, 1024 * 1024) << "kB at the peak";  // its children's included
+// on their way are bounded by their bytes, and the encoders by what they hold at that size. FFV1
+// keeps an output buffer that grows with the picture (and chooses more slices there).
+TEST_F(RecordingTest, TheLargestFrameSizeRecordsInBoundedMemory) {
+  const struct {
+    const char* name;
+    long mostKilobytes;
+  } cases[] = {{"big.mp4", 1024 * 1024}, {"big.mkv", 3 * 1024 * 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string command =
+        "exec " + Record(dir_.path() / c.name, "--video-size=7680x4320 --time-limit=300ms");
+    pid_t pid = -1;
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LT(usage.ru_maxrss, c.mostKilobytes) << "kB at the peak";  // its children's included
+    EXPECT_GT(std::filesystem::file_size(dir_.path() / c.name), 0u);
+  }
 }
 
 }  // namespace

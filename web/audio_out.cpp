@@ -30,7 +30,7 @@ void AudioOut::Write(const int16_t* frames, size_t count, double rate, double no
     pending_.rate = rate;
     playing_ = false;
   }
-  switch (regulator_.BeforeWrite(Level(now), playing_, now)) {
+  switch (regulator_.BeforeWrite(Level(now), playing_, now, double(count) / rate)) {
     case app::QueueRegulator::Action::kPause:
       pending_.pauseFirst = true;
       pending_.startAfter = false;
@@ -38,6 +38,10 @@ void AudioOut::Write(const int16_t* frames, size_t count, double rate, double no
       break;
     case app::QueueRegulator::Action::kClear:
       Clear();
+      break;
+    case app::QueueRegulator::Action::kDrop:
+      // The end of it, which the worklet could only play late.
+      count = std::min(count, size_t(regulator_.room() * rate));
       break;
     case app::QueueRegulator::Action::kNone:
       break;

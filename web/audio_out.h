@@ -57,7 +57,13 @@ class AudioOut {
  private:
   void Clear();
 
-  app::QueueRegulator regulator_{kWorkletBuffer};
+  // The page's timers run the engine in slices of a few milliseconds that come late by up to a
+  // frame: playback waits for a frame's output beyond the target, nothing is left out short of
+  // the regulator's stand-still level, and the worklet's clock is the audio device's own (no
+  // sleeps), so a per mille or two of correction follows it without bending the pitch.
+  app::QueueRegulator regulator_{
+      kWorkletBuffer,
+      {.burst = 0.015, .ceiling = app::QueueRegulator::kTooFull, .maxCorrection = 0.002}};
   DriftResampler resampler_;
   double sent_ = 0;  // output frames of all batches taken, and of the pending one
   double reportQueue_ = 0;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/carried_text.h"
 #include "control/entry.h"
 #include "platform/host/gf1_attach.h"
+#include "services/shared_constants.h"
 
 namespace web {
 
@@ -24,6 +26,9 @@ Engine::Engine(EngineSettings settings) {
       audio_.Write(frames, count, rate, wallSeconds_);
     });
   }
+  // A data file of a party's own (zorva-build's) carries its invitation: the page types it too.
+  const app::CarriedText text = app::TakeCarriedText(settings.dosDirectory / datafile::kName);
+  if (!text.damage.empty()) std::fprintf(stderr, "zorva.dat: %s\n", text.damage.c_str());
   machine_->Start([] { ZorvaMain(); });
 }
 

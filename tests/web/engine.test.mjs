@@ -2,9 +2,11 @@
 // the same show as the native program, frame for frame and sample for sample.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
 
-import { every, page, pictureDifference, runNative, startEngine } from './support.mjs';
+import { dataFile, every, page, pictureDifference, runNative, startEngine } from './support.mjs';
 
 const kSecondUs = 1e6;
 
@@ -124,6 +126,42 @@ test('the DOS switches reach the program as natively', async () => {
   assert.equal(pictureDifference(picture, (await native).frames.get(frame)), null);
   assert.notEqual(pictureDifference(picture, (await plain).frames.get(frame)), null,
                   'the switches changed nothing');
+});
+
+// The CRC-32 of ZIP and PNG.
+function crc32(bytes) {
+  let crc = 0xFFFFFFFF;
+  for (const b of bytes) {
+    crc ^= b;
+    for (let bit = 0; bit < 8; bit++) crc = (crc >>> 1) ^ (0xEDB88320 & -(crc & 1));
+  }
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+}
+
+test('a data file that carries its own invitation has the page type it, as natively', async () => {
+  // As zorva-build writes it: the text, its length, its CRC-32 and the mark, at the file's end.
+  const text = Buffer.from([...Buffer.from('OUR OWN PARTY'), 0, ...Buffer.from('IS HERE'), 0,
+                            255, 254]);
+  const tail = Buffer.alloc(6);
+  tail.writeUInt16LE(text.length, 0);
+  tail.writeUInt32LE(crc32(text), 2);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorva-own-'));
+  try {
+    const own = path.join(dir, 'zorva.dat');
+    fs.writeFileSync(own, Buffer.concat([fs.readFileSync(dataFile), text, tail,
+                                         Buffer.from('ZORVATXT')]));
+    const frame = 3200;  // the writer has typed the first line
+    const native = runNative({ frames: [frame], timeLimit: '50s', data: own });
+    const plain = runNative({ frames: [frame], timeLimit: '50s' });
+    const d = await startEngine({}, own);
+    for (const c of '143') d.type(c.charCodeAt(0));
+    const picture = pictureAt(d, frame, null);
+    assert.equal(pictureDifference(picture, (await native).frames.get(frame)), null);
+    assert.notEqual(pictureDifference(picture, (await plain).frames.get(frame)), null,
+                    'the page typed the show\'s own text');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('Esc in the main scene ends the show through its end picture with exit code 0', async () => {

@@ -32,11 +32,11 @@ const { PNG } = await import('pngjs');
 const require = createRequire(import.meta.url);
 
 // The engine in node: a fresh instance, the menu not answered yet.
-export async function startEngine(settings = {}) {
+export async function startEngine(settings = {}, data = dataFile) {
   const createZorva = require(path.join(webBuild, 'engine', 'zorva.js'));
   const { ZorvaDriver } = require(path.join(webBuild, 'engine', 'driver.js'));
   const wasm = await WebAssembly.compile(fs.readFileSync(path.join(webBuild, 'engine', 'zorva.wasm')));
-  const driver = new ZorvaDriver(createZorva, wasm, fs.readFileSync(dataFile));
+  const driver = new ZorvaDriver(createZorva, wasm, fs.readFileSync(data));
   const printed = [];
   await driver.start({ ...settings, print: (line) => printed.push(line) });
   driver.printed = printed;
@@ -53,10 +53,10 @@ export function when(ps) {
 // ([picoseconds, code]) and the DOS switches; frames: the numbers to keep. Gives the frames as
 // RGBA (Buffer by number) and, with wav, the card's output as 16-bit stereo.
 export async function runNative({ menu = '143', scans = [], frames = [], timeLimit, wav = false,
-                                   switches = [] }) {
+                                   switches = [], data = dataFile }) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorva-native-'));
   try {
-    const args = ['--headless', `--dir=${path.dirname(dataFile)}`, `--menu=${menu}`,
+    const args = ['--headless', `--dir=${path.dirname(data)}`, `--menu=${menu}`,
                   `--time-limit=${timeLimit}`];
     for (const [ps, code] of scans) args.push(`--scan=${when(ps)}:0x${code.toString(16)}`);
     if (frames.length) args.push(`--frames-dir=${dir}`, `--frames=${frames.join(',')}`);
