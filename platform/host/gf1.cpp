@@ -1,6 +1,7 @@
 #include "platform/host/gf1.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -91,7 +92,7 @@ bool Gf1::ValidIrq(int irq) {
 // A look at or a change to the selected voice needs that voice mixed up to now; a change that
 // every voice hears (the reset register, the number of voices, the line out, sample memory)
 // needs the whole output.
-Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
+Gf1::Touch Gf1::Touches(uint16_t offset, bool write) {
   switch (offset) {
     case kMixControl:
       return write ? Touch::kAll : Touch::kNone;
@@ -113,13 +114,20 @@ Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
 }
 
 // Whether a voice could read the byte at address before another register changes: any voice
-// that runs, or one that stands still on it, heard.
-bool Gf1::Heard(uint32_t address) const {
+// that runs, or one that stands still on it, heard. A voice found stopped and silent stays so
+// until one of its registers is written (the chip itself only ever stops a voice): the look
+// passes over it until then, as it does while the samples are loaded.
+bool Gf1::Heard(uint32_t address) {
   if (!(reset_ & kRun) || !(reset_ & kDacOn) || (mixControl_ & kLineOutOff)) return false;
-  for (int v = 0; v < activeVoices_; ++v) {
+  const uint32_t active = activeVoices_ >= 32 ? ~0u : (1u << activeVoices_) - 1;
+  for (uint32_t left = maybeHeard_ & active; left != 0; left &= left - 1) {
+    const int v = std::countr_zero(left);
     const Voice& voice = voices_[v];
     if (voice.running()) return true;
-    if ((voice.volume >> 4) == 0) continue;
+    if ((voice.volume >> 4) == 0) {
+      maybeHeard_ &= ~(1u << v);
+      continue;
+    }
     if (voice.Reads(address)) return true;
   }
   return false;
@@ -301,6 +309,7 @@ void Gf1::WriteRegister(uint8_t value) {
   const uint8_t reg = registerSelect_;
   const uint16_t word = uint16_t(dataLow_ | value << 8);
   if (reg <= kActiveVoices) {
+    maybeHeard_ |= 1u << voiceSelect_;
     WriteVoiceRegister(voices_[voiceSelect_], reg, word, value);
     return;
   }

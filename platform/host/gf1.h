@@ -77,8 +77,8 @@ class Gf1 final : public PortDevice, public TimedDevice {
 
  private:
   enum class Touch { kNone, kVoice, kAll };
-  Touch Touches(uint16_t offset, bool write) const;
-  bool Heard(uint32_t address) const;
+  Touch Touches(uint16_t offset, bool write);
+  bool Heard(uint32_t address);
   void RenderFor(Touch touch);
   void RenderVoiceUntil(Time now);
   void RenderVoice(int v, uint64_t due);
@@ -102,6 +102,7 @@ class Gf1 final : public PortDevice, public TimedDevice {
 
   std::vector<uint8_t> memory_;
   std::array<gf1::Voice, kVoiceCount> voices_{};
+  uint32_t maybeHeard_ = ~0u;  // the voices that Heard looks at: the others neither run nor sound
   int activeVoices_ = kMinimumActiveVoices;
 
   // Register interface.
