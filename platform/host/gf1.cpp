@@ -114,21 +114,35 @@ Gf1::Touch Gf1::Touches(uint16_t offset, bool write) {
 }
 
 // Whether a voice could read the byte at address before another register changes: any voice
-// that runs, or one that stands still on it, heard. A voice found stopped and silent stays so
-// until one of its registers is written (the chip itself only ever stops a voice): the look
-// passes over it until then, as it does while the samples are loaded.
+// that runs, or one that stands still on it, heard. While none runs, what the others stand on
+// changes only when a register of theirs is written (the chip itself only ever stops a voice):
+// the lowest and the highest of those bytes are kept until then, and a write outside them (as
+// while the samples are loaded) needs no look at each voice.
 bool Gf1::Heard(uint32_t address) {
   if (!(reset_ & kRun) || !(reset_ & kDacOn) || (mixControl_ & kLineOutOff)) return false;
-  const uint32_t active = activeVoices_ >= 32 ? ~0u : (1u << activeVoices_) - 1;
-  for (uint32_t left = maybeHeard_ & active; left != 0; left &= left - 1) {
-    const int v = std::countr_zero(left);
-    const Voice& voice = voices_[v];
-    if (voice.running()) return true;
-    if ((voice.volume >> 4) == 0) {
-      maybeHeard_ &= ~(1u << v);
-      continue;
+  if (!standing_.known) {
+    standing_ = {true, kMemoryMask + 1, 0};
+    for (int v = 0; v < activeVoices_; ++v) {
+      const Voice& voice = voices_[v];
+      if (voice.running()) {
+        standing_.known = false;  // looked at afresh each time
+        return true;
+      }
+      if ((voice.volume >> 4) == 0) continue;
+      const uint32_t at = voice.position >> gf1::kFractionBits;
+      for (const uint32_t word : {at, (at + 1) & gf1::kMemoryMask}) {
+        const uint32_t byte = (voice.control & gf1::kSixteenBit) ? gf1::WordToByte(word) : word;
+        for (const uint32_t b : {byte, (byte + 1) & gf1::kMemoryMask}) {
+          standing_.low = std::min(standing_.low, b);
+          standing_.high = std::max(standing_.high, b);
+        }
+      }
     }
-    if (voice.Reads(address)) return true;
+  }
+  if (address < standing_.low || address > standing_.high) return false;
+  for (int v = 0; v < activeVoices_; ++v) {
+    const Voice& voice = voices_[v];
+    if ((voice.volume >> 4) != 0 && voice.Reads(address)) return true;
   }
   return false;
 }
@@ -309,7 +323,7 @@ void Gf1::WriteRegister(uint8_t value) {
   const uint8_t reg = registerSelect_;
   const uint16_t word = uint16_t(dataLow_ | value << 8);
   if (reg <= kActiveVoices) {
-    maybeHeard_ |= 1u << voiceSelect_;
+    standing_.known = false;
     WriteVoiceRegister(voices_[voiceSelect_], reg, word, value);
     return;
   }

@@ -102,7 +102,12 @@ class Gf1 final : public PortDevice, public TimedDevice {
 
   std::vector<uint8_t> memory_;
   std::array<gf1::Voice, kVoiceCount> voices_{};
-  uint32_t maybeHeard_ = ~0u;  // the voices that Heard looks at: the others neither run nor sound
+  // While no voice runs: the bytes that the voices standing still read, heard, lie in [low, high]
+  // (none: low above high).
+  struct Standing {
+    bool known = false;
+    uint32_t low = 0, high = 0;
+  } standing_;
   int activeVoices_ = kMinimumActiveVoices;
 
   // Register interface.
