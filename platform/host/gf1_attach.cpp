@@ -31,8 +31,17 @@ std::unique_ptr<Gf1> AttachGf1(Machine& machine, Gf1Config config) {
 
 Gf1Slot::Gf1Slot(Machine& machine, Gf1Config config, bool pinned,
                  std::function<void(uint16_t port)> missed)
-    : card_(std::make_unique<Gf1>(machine.clock(), machine, config)), missed_(std::move(missed)) {
+    : machine_(machine),
+      card_(std::make_unique<Gf1>(machine.clock(), machine, config)),
+      missed_(std::move(missed)) {
   if (pinned) base_ = config.port;
+}
+
+void Gf1Slot::Settle() {
+  if (!base_ || *base_ != card_->config().port) return;
+  machine_.AttachPorts(*base_, uint16_t(*base_ + 0x0F), card_.get());
+  machine_.AttachPorts(uint16_t(*base_ + kHighPorts), uint16_t(*base_ + kHighPorts + 7),
+                       card_.get());
 }
 
 std::optional<uint16_t> Gf1Slot::OnTheCard(uint16_t port) {
@@ -44,7 +53,10 @@ std::optional<uint16_t> Gf1Slot::OnTheCard(uint16_t port) {
   }
   const auto base = BaseFor(port);
   if (!base) return std::nullopt;
-  if (!base_) base_ = base;
+  if (!base_) {
+    base_ = base;
+    Settle();
+  }
   if (*base != *base_) {
     if (!reported_ && missed_) missed_(*base);
     reported_ = true;
@@ -89,6 +101,7 @@ std::unique_ptr<Gf1Slot> PlugGf1(Machine& machine, Gf1Config config, bool pinned
     machine.AttachPorts(uint16_t(base + kHighPorts), uint16_t(base + kHighPorts + 7), slot.get());
   }
   machine.AttachTimed(&slot->card());
+  slot->Settle();
   return slot;
 }
 
