@@ -25,9 +25,9 @@ Machine::Machine(MachineConfig config, MachineHost& host)
       memory_(kMemorySize, 0),
       pit_(pics_, clock_),
       keyboard_(pics_),
-      vga_(clock_),
       dos_(std::make_unique<Dos>(*this)),
-      bios_(std::make_unique<Bios>(*this)) {
+      bios_(std::make_unique<Bios>(*this)),
+      vga_(clock_) {
   AttachPorts(0x20, 0x21, &pics_);
   AttachPorts(0xA0, 0xA1, &pics_);
   AttachPorts(0x40, 0x43, &pit_);
