@@ -48,6 +48,11 @@ class Gf1 final : public PortDevice, public TimedDevice {
   // The bus.
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
+  // As the ISA bus splits it, low byte first (the card itself answers each byte).
+  void Out16(uint16_t port, uint16_t value) override {
+    Out8(port, uint8_t(value));
+    Out8(uint16_t(port + 1), uint8_t(value >> 8));
+  }
   Time NextStatusChange(uint16_t port) override;
   bool StatusMayChange(uint16_t port) const override;
   Time AccessCost() const override { return kMicrosecond; }  // an ISA cycle

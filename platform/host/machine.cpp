@@ -6,6 +6,7 @@
 
 #include "platform/host/bios.h"
 #include "platform/host/dos.h"
+#include "platform/host/gf1.h"
 #include "services/shared_constants.h"
 
 namespace host {
@@ -61,6 +62,7 @@ void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
   if (index == attachedCount_) {
     if (attachedCount_ == attached_.size()) std::abort();  // more devices than any PC has
     attached_[attachedCount_++] = {device, device->AccessCost(), device->ReadsMoveEvents()};
+    if (auto* card = dynamic_cast<Gf1*>(device)) card_ = card;
   }
   for (uint32_t p = first; p <= last; ++p) {
     portDevice_[p] = uint8_t(index);
@@ -240,7 +242,7 @@ inline void Machine::BeforeAccess(const Attached& at, uint16_t port, bool read) 
 uint8_t Machine::ReadOther(const Attached& at, uint16_t port) {
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
-  const uint8_t value = d ? d->In8(port) : 0xFF;
+  const uint8_t value = d == card_ && d ? card_->In8(port) : d ? d->In8(port) : 0xFF;
   if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, false});
@@ -264,8 +266,13 @@ void Machine::PortOut8(uint16_t port, uint8_t value) {
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, false});
   if (PortDevice* d = at.device) {
-    d->Out8(port, value);
-    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+    if (d == card_) {
+      card_->Out8(port, value);
+      if (card_->WriteMovesEvents(port)) eventsKnown_ = false;
+    } else {
+      d->Out8(port, value);
+      if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+    }
   }
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
@@ -275,8 +282,13 @@ void Machine::WriteOther16(const Attached& at, uint16_t port, uint16_t value) {
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, true});
   if (PortDevice* d = at.device) {
-    d->Out16(port, value);
-    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+    if (d == card_) {
+      card_->Out16(port, value);
+      if (card_->WriteMovesEvents(port)) eventsKnown_ = false;
+    } else {
+      d->Out16(port, value);
+      if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+    }
   }
   TakeInterrupts();
 }

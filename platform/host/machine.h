@@ -27,6 +27,7 @@ namespace host {
 
 class Dos;
 class Bios;
+class Gf1;
 class Machine;
 
 namespace detail {
@@ -286,6 +287,8 @@ class Machine : public IrqSink {
   std::array<Attached, 32> attached_ = {{{nullptr, kMicrosecond, false}}};  // 0: nothing there
   size_t attachedCount_ = 1;
   std::vector<TimedDevice*> timed_;
+  // The sound card once it is on the bus: its ports are called without the virtual dispatch.
+  Gf1* card_ = nullptr;
   Time nextEvent_ = kNever;
   bool eventsKnown_ = false;
 
