@@ -1,14 +1,9 @@
 #include "app/media_file.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/mathematics.h>
-}
-
 #include <algorithm>
 
 #include "app/frame_grid.h"
+#include "app/libav.h"
 
 namespace app {
 
@@ -31,15 +26,15 @@ std::unique_ptr<MediaFile> MediaFile::Create(const std::filesystem::path& path,
     *error = why;
     return nullptr;
   };
-  if (avformat_alloc_output_context2(&file->format_, nullptr, encoding.container, path.c_str()) <
-      0) {
+  if (Av().avformat_alloc_output_context2(&file->format_, nullptr, encoding.container,
+                                          path.c_str()) < 0) {
     return fail(std::string("this ffmpeg (libavformat) cannot write ") + encoding.container);
   }
   AVFormatContext* format = file->format_;
   // No version strings, no random identifiers: the same recording gives the same bytes.
   format->flags |= AVFMT_FLAG_BITEXACT;
-  AVStream* pictures = avformat_new_stream(format, nullptr);
-  if (!pictures || avcodec_parameters_copy(pictures->codecpar, video.parameters()) < 0) {
+  AVStream* pictures = Av().avformat_new_stream(format, nullptr);
+  if (!pictures || Av().avcodec_parameters_copy(pictures->codecpar, video.parameters()) < 0) {
     return fail("out of memory");
   }
   pictures->time_base = kFrameTime;
@@ -48,28 +43,29 @@ std::unique_ptr<MediaFile> MediaFile::Create(const std::filesystem::path& path,
   if (withSound) {
     file->sound_ = OpenAudioEncoder(encoding, kSoundRate, error);
     if (!file->sound_) return nullptr;
-    AVStream* sound = avformat_new_stream(format, nullptr);
-    if (!sound || avcodec_parameters_from_context(sound->codecpar, file->sound_.get()) < 0) {
+    AVStream* sound = Av().avformat_new_stream(format, nullptr);
+    if (!sound || Av().avcodec_parameters_from_context(sound->codecpar, file->sound_.get()) < 0) {
       return fail("out of memory");
     }
     sound->time_base = file->sound_->time_base;
-    AVFrame* frame = file->soundFrame_ = av_frame_alloc();
+    AVFrame* frame = file->soundFrame_ = Av().av_frame_alloc();
     if (!frame) return fail("out of memory");
     frame->format = file->sound_->sample_fmt;
     frame->nb_samples = file->sound_->frame_size > 0 ? file->sound_->frame_size : 4096;
     frame->sample_rate = kSoundRate;
-    if (av_channel_layout_copy(&frame->ch_layout, &file->sound_->ch_layout) < 0 ||
-        av_frame_get_buffer(frame, 0) < 0) {
+    if (Av().av_channel_layout_copy(&frame->ch_layout, &file->sound_->ch_layout) < 0 ||
+        Av().av_frame_get_buffer(frame, 0) < 0) {
       return fail("out of memory");
     }
   }
-  if (const int rc = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE); rc < 0) {
+  if (const int rc = Av().avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE); rc < 0) {
     return fail(AvError(rc));
   }
   AVDictionary* options = nullptr;
-  for (const CodecOption& o : encoding.containerOptions) av_dict_set(&options, o.name, o.value, 0);
-  const int rc = avformat_write_header(format, &options);
-  av_dict_free(&options);
+  for (const CodecOption& o : encoding.containerOptions)
+    Av().av_dict_set(&options, o.name, o.value, 0);
+  const int rc = Av().avformat_write_header(format, &options);
+  Av().av_dict_free(&options);
   if (rc < 0) return fail(AvError(rc));
   file->thread_ = std::thread([f = file.get()] { f->Mux(); });
   return file;
@@ -84,10 +80,10 @@ MediaFile::~MediaFile() {
     EndSound();
     thread_.join();
   }
-  av_frame_free(&soundFrame_);
+  Av().av_frame_free(&soundFrame_);
   if (format_) {
-    if (format_->pb) avio_closep(&format_->pb);
-    avformat_free_context(format_);
+    if (format_->pb) Av().avio_closep(&format_->pb);
+    Av().avformat_free_context(format_);
   }
 }
 
@@ -114,7 +110,7 @@ bool MediaFile::EncodeSound(bool flush) {
     AVFrame* frame = soundFrame_;
     const int size = sound_->frame_size > 0 ? sound_->frame_size : 4096;
     frame->nb_samples = size;
-    if (av_frame_make_writable(frame) < 0) return false;
+    if (Av().av_frame_make_writable(frame) < 0) return false;
     int n = 0;
     {
       std::lock_guard lock(mutex_);
@@ -135,14 +131,14 @@ bool MediaFile::EncodeSound(bool flush) {
     frame->nb_samples = n;
     frame->pts = soundPts_;
     soundPts_ += n;
-    if (avcodec_send_frame(sound_.get(), frame) < 0) return false;
-  } else if (avcodec_send_frame(sound_.get(), nullptr) < 0) {
+    if (Av().avcodec_send_frame(sound_.get(), frame) < 0) return false;
+  } else if (Av().avcodec_send_frame(sound_.get(), nullptr) < 0) {
     return false;
   }
   for (;;) {
-    Packet packet(av_packet_alloc());
+    Packet packet(Av().av_packet_alloc());
     if (!packet) return false;
-    const int rc = avcodec_receive_packet(sound_.get(), packet.get());
+    const int rc = Av().avcodec_receive_packet(sound_.get(), packet.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
     if (rc < 0) return false;
     soundPackets_.push_back(std::move(packet));
@@ -174,10 +170,10 @@ Packet MediaFile::NextSound() {
 }
 
 bool MediaFile::Write(Packet packet, int stream) {
-  av_packet_rescale_ts(packet.get(), stream == kVideoStream ? kFrameTime : sound_->time_base,
-                       format_->streams[stream]->time_base);
+  Av().av_packet_rescale_ts(packet.get(), stream == kVideoStream ? kFrameTime : sound_->time_base,
+                            format_->streams[stream]->time_base);
   packet->stream_index = stream;
-  if (const int rc = av_interleaved_write_frame(format_, packet.get()); rc < 0) {
+  if (const int rc = Av().av_interleaved_write_frame(format_, packet.get()); rc < 0) {
     failed_ = true;
     error_ = AvError(rc);
     return false;
@@ -190,8 +186,8 @@ void MediaFile::Mux() {
   Packet sound = sound_ ? NextSound() : nullptr;
   while (picture || sound) {
     const bool pictureFirst =
-        picture &&
-        (!sound || av_compare_ts(picture->dts, kFrameTime, sound->dts, sound_->time_base) <= 0);
+        picture && (!sound || Av().av_compare_ts(picture->dts, kFrameTime, sound->dts,
+                                                 sound_->time_base) <= 0);
     if (pictureFirst) {
       if (!Write(std::move(picture), kVideoStream)) break;
       picture = video_.Next();
@@ -216,7 +212,7 @@ bool MediaFile::Finish(std::string* error) {
     error_ = video_.error();
   }
   if (!failed_) {
-    if (const int rc = av_write_trailer(format_); rc < 0) {
+    if (const int rc = Av().av_write_trailer(format_); rc < 0) {
       failed_ = true;
       error_ = AvError(rc);
     }
@@ -226,7 +222,7 @@ bool MediaFile::Finish(std::string* error) {
       failed_ = true;
       error_ = AvError(format_->pb->error);
     }
-    if (const int rc = avio_closep(&format_->pb); rc < 0 && !failed_) {
+    if (const int rc = Av().avio_closep(&format_->pb); rc < 0 && !failed_) {
       failed_ = true;
       error_ = AvError(rc);
     }

@@ -1,12 +1,9 @@
 #include "app/video_chunks.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-}
-
 #include <algorithm>
 #include <cstring>
+
+#include "app/libav.h"
 
 namespace app {
 
@@ -17,24 +14,24 @@ constexpr size_t kPictureBudget = 96u << 20;
 constexpr size_t kPacketBudget = 64u << 20;
 
 struct FrameFree {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+  void operator()(AVFrame* frame) const { Av().av_frame_free(&frame); }
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 
 bool AllocatePlanes(AVFrame* frame, const AVCodecContext* context) {
-  av_frame_unref(frame);
+  Av().av_frame_unref(frame);
   frame->format = context->pix_fmt;
   frame->width = context->width;
   frame->height = context->height;
-  return av_frame_get_buffer(frame, 0) >= 0;
+  return Av().av_frame_get_buffer(frame, 0) >= 0;
 }
 
 // What the encoder has ready, into out; false on an error.
 bool Drain(AVCodecContext* context, std::vector<Packet>* out) {
   for (;;) {
-    Packet packet(av_packet_alloc());
+    Packet packet(Av().av_packet_alloc());
     if (!packet) return false;
-    const int rc = avcodec_receive_packet(context, packet.get());
+    const int rc = Av().avcodec_receive_packet(context, packet.get());
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
     if (rc < 0) return false;
     out->push_back(std::move(packet));
@@ -44,7 +41,7 @@ bool Drain(AVCodecContext* context, std::vector<Packet>* out) {
 }  // namespace
 
 void PacketFree::operator()(AVPacket* packet) const {
-  av_packet_free(&packet);
+  Av().av_packet_free(&packet);
 }
 
 std::unique_ptr<VideoChunks> VideoChunks::Create(const VideoEncoding& encoding, int width,
@@ -54,9 +51,9 @@ std::unique_ptr<VideoChunks> VideoChunks::Create(const VideoEncoding& encoding, 
   if (!probe) return nullptr;
   std::unique_ptr<VideoChunks> chunks(new VideoChunks(
       encoding, width, height, limits.pictureBytes ? limits.pictureBytes : kPictureBudget));
-  chunks->parameters_ = avcodec_parameters_alloc();
+  chunks->parameters_ = Av().avcodec_parameters_alloc();
   if (!chunks->parameters_ ||
-      avcodec_parameters_from_context(chunks->parameters_, probe.get()) < 0) {
+      Av().avcodec_parameters_from_context(chunks->parameters_, probe.get()) < 0) {
     *error = "out of memory";
     return nullptr;
   }
@@ -81,7 +78,7 @@ VideoChunks::~VideoChunks() {
   room_.notify_all();
   packets_.notify_all();
   for (auto& t : threads_) t.join();
-  avcodec_parameters_free(&parameters_);
+  Av().avcodec_parameters_free(&parameters_);
 }
 
 void VideoChunks::Fail(const std::string& why) {
@@ -207,7 +204,7 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, CodecContext& encoder,
   std::string error;
   if (!encoding_.keyFramesOnly) encoder.reset();
   if (!encoder) encoder = OpenEncoder(&error);
-  FramePtr frame(av_frame_alloc());
+  FramePtr frame(Av().av_frame_alloc());
   if (encoder && (!frame || !AllocatePlanes(frame.get(), encoder.get()))) {
     encoder.reset();
     error = "out of memory";
@@ -248,7 +245,7 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, CodecContext& encoder,
     bool ok = true;
     if (run.picture != shown) {
       // The planes are ours to write again unless the encoder kept a reference to them.
-      if (!av_frame_is_writable(frame.get())) {
+      if (!Av().av_frame_is_writable(frame.get())) {
         ok = AllocatePlanes(frame.get(), encoder.get());
         planesHoldLast = false;
       }
@@ -263,8 +260,8 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, CodecContext& encoder,
       if (last) {
         // The same picture again, standing alone: the same packet, a frame later (bytes of its
         // own: no buffer is shared between this thread and the muxer's).
-        Packet again(av_packet_clone(last.get()));
-        ok = again != nullptr && av_packet_make_writable(again.get()) >= 0;
+        Packet again(Av().av_packet_clone(last.get()));
+        ok = again != nullptr && Av().av_packet_make_writable(again.get()) >= 0;
         if (ok) {
           again->pts = again->dts = pts++;
           made.push_back(std::move(again));
@@ -273,12 +270,12 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, CodecContext& encoder,
       }
       const size_t before = made.size();
       frame->pts = pts++;
-      ok = avcodec_send_frame(encoder.get(), frame.get()) >= 0 && Drain(encoder.get(), &made);
+      ok = Av().avcodec_send_frame(encoder.get(), frame.get()) >= 0 && Drain(encoder.get(), &made);
       if (ok && encoding_.keyFramesOnly) {
         // A frame that stands alone comes out at once.
         ok = made.size() == before + 1;
-        if (ok) last.reset(av_packet_clone(made.back().get()));
-        ok = ok && last && av_packet_make_writable(last.get()) >= 0;
+        if (ok) last.reset(Av().av_packet_clone(made.back().get()));
+        ok = ok && last && Av().av_packet_make_writable(last.get()) >= 0;
       }
     }
     lock.lock();
@@ -291,7 +288,7 @@ bool VideoChunks::EncodeChunk(Chunk& chunk, CodecContext& encoder,
   if (!encoding_.keyFramesOnly) {
     lock.unlock();
     const bool flushed =
-        avcodec_send_frame(encoder.get(), nullptr) >= 0 && Drain(encoder.get(), &made);
+        Av().avcodec_send_frame(encoder.get(), nullptr) >= 0 && Drain(encoder.get(), &made);
     lock.lock();
     hand(0);
     if (!flushed) {

@@ -1,13 +1,5 @@
 #include "app/video_encoding.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/opt.h>
-}
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +7,7 @@ extern "C" {
 #include <thread>
 
 #include "app/frame_grid.h"
+#include "app/libav.h"
 
 namespace app {
 
@@ -97,12 +90,12 @@ size_t PictureBytes(const VideoEncoding& encoding, int width, int height) {
 }
 
 void CodecContextFree::operator()(AVCodecContext* context) const {
-  avcodec_free_context(&context);
+  Av().avcodec_free_context(&context);
 }
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  Av().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -111,15 +104,16 @@ namespace {
 CodecContext Open(const char* name, const std::vector<CodecOption>& options,
                   const std::function<void(AVCodecContext*, const AVCodec*)>& setUp,
                   std::string* error) {
+  if (!LoadLibav(error)) return nullptr;
   // The libraries' notes stay off the terminal; their errors still show.
-  static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
+  static const bool quiet = (Av().av_log_set_level(AV_LOG_ERROR), true);
   (void)quiet;
-  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  const AVCodec* codec = Av().avcodec_find_encoder_by_name(name);
   if (!codec) {
     *error = std::string("this ffmpeg (libavcodec) has no ") + name + " encoder";
     return nullptr;
   }
-  CodecContext context(avcodec_alloc_context3(codec));
+  CodecContext context(Av().avcodec_alloc_context3(codec));
   if (!context) {
     *error = "out of memory";
     return nullptr;
@@ -128,9 +122,9 @@ CodecContext Open(const char* name, const std::vector<CodecOption>& options,
   // Every container here keeps the codec's set-up in its header.
   context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER | AV_CODEC_FLAG_BITEXACT;
   AVDictionary* dictionary = nullptr;
-  for (const CodecOption& o : options) av_dict_set(&dictionary, o.name, o.value, 0);
-  const int rc = avcodec_open2(context.get(), codec, &dictionary);
-  av_dict_free(&dictionary);
+  for (const CodecOption& o : options) Av().av_dict_set(&dictionary, o.name, o.value, 0);
+  const int rc = Av().avcodec_open2(context.get(), codec, &dictionary);
+  Av().av_dict_free(&dictionary);
   if (rc < 0) {
     *error = std::string("cannot open the ") + name + " encoder: " + AvError(rc);
     return nullptr;
@@ -171,7 +165,7 @@ CodecContext OpenAudioEncoder(const VideoEncoding& encoding, int rate, std::stri
       [&](AVCodecContext* c, const AVCodec* codec) {
         c->sample_rate = rate;
         c->time_base = {1, rate};
-        av_channel_layout_default(&c->ch_layout, 2);
+        Av().av_channel_layout_default(&c->ch_layout, 2);
         // The samples as they come when the codec takes them so, else as floats.
         c->sample_fmt = AV_SAMPLE_FMT_FLTP;
         for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f) {

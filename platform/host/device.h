@@ -22,6 +22,9 @@ class PortDevice {
   // For a status port that a program polls: the next time at which a read could return something
   // else, so that a spinning reader can skip the wait. kNever when nothing would change by itself.
   virtual Time NextStatusChange(uint16_t /*port*/) { return kNever; }
+  // Whether NextStatusChange may ever answer anything but kNever for port; asked once for each
+  // port when the device is attached, so that a repeated read of any other port skips the asking.
+  virtual bool StatusMayChange(uint16_t /*port*/) const { return true; }
   // Asked once, when the device is attached to the bus.
   virtual Time AccessCost() const { return kMicrosecond; }
   // Whether an access may change when a timed device next has something to do (a timer started,

@@ -1,6 +1,7 @@
 #include "platform/host/gf1.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -91,7 +92,7 @@ bool Gf1::ValidIrq(int irq) {
 // A look at or a change to the selected voice needs that voice mixed up to now; a change that
 // every voice hears (the reset register, the number of voices, the line out, sample memory)
 // needs the whole output.
-Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
+Gf1::Touch Gf1::Touches(uint16_t offset, bool write) {
   switch (offset) {
     case kMixControl:
       return write ? Touch::kAll : Touch::kNone;
@@ -113,14 +114,35 @@ Gf1::Touch Gf1::Touches(uint16_t offset, bool write) const {
 }
 
 // Whether a voice could read the byte at address before another register changes: any voice
-// that runs, or one that stands still on it, heard.
-bool Gf1::Heard(uint32_t address) const {
+// that runs, or one that stands still on it, heard. While none runs, what the others stand on
+// changes only when a register of theirs is written (the chip itself only ever stops a voice):
+// the lowest and the highest of those bytes are kept until then, and a write outside them (as
+// while the samples are loaded) needs no look at each voice.
+bool Gf1::Heard(uint32_t address) {
   if (!(reset_ & kRun) || !(reset_ & kDacOn) || (mixControl_ & kLineOutOff)) return false;
+  if (!standing_.known) {
+    standing_ = {true, kMemoryMask + 1, 0};
+    for (int v = 0; v < activeVoices_; ++v) {
+      const Voice& voice = voices_[v];
+      if (voice.running()) {
+        standing_.known = false;  // looked at afresh each time
+        return true;
+      }
+      if ((voice.volume >> 4) == 0) continue;
+      const uint32_t at = voice.position >> gf1::kFractionBits;
+      for (const uint32_t word : {at, (at + 1) & gf1::kMemoryMask}) {
+        const uint32_t byte = (voice.control & gf1::kSixteenBit) ? gf1::WordToByte(word) : word;
+        for (const uint32_t b : {byte, (byte + 1) & gf1::kMemoryMask}) {
+          standing_.low = std::min(standing_.low, b);
+          standing_.high = std::max(standing_.high, b);
+        }
+      }
+    }
+  }
+  if (address < standing_.low || address > standing_.high) return false;
   for (int v = 0; v < activeVoices_; ++v) {
     const Voice& voice = voices_[v];
-    if (voice.running()) return true;
-    if ((voice.volume >> 4) == 0) continue;
-    if (voice.Reads(address)) return true;
+    if ((voice.volume >> 4) != 0 && voice.Reads(address)) return true;
   }
   return false;
 }
@@ -210,6 +232,11 @@ bool Gf1::WriteMovesEvents(uint16_t port) const {
   }
 }
 
+bool Gf1::StatusMayChange(uint16_t port) const {
+  const uint16_t offset = uint16_t(port - config_.port);
+  return offset == kIrqStatus || offset == kTimerControl;
+}
+
 Time Gf1::NextStatusChange(uint16_t port) {
   const uint16_t offset = uint16_t(port - config_.port);
   if (offset == kIrqStatus || offset == kTimerControl) return NextEvent();
@@ -296,6 +323,7 @@ void Gf1::WriteRegister(uint8_t value) {
   const uint8_t reg = registerSelect_;
   const uint16_t word = uint16_t(dataLow_ | value << 8);
   if (reg <= kActiveVoices) {
+    standing_.known = false;
     WriteVoiceRegister(voices_[voiceSelect_], reg, word, value);
     return;
   }
@@ -387,6 +415,7 @@ void Gf1::WriteVoiceRegister(Voice& v, uint8_t reg, uint16_t word, uint8_t byte)
         Flush();
         // The next frame, still due at the old rate, starts the run at the new one.
         epoch_ += ScaledTime(framesDone_ * uint64_t(activeVoices_), 1, kVoiceClockHz);
+        due_ = {};
         framesDone_ = 0;
         activeVoices_ = voices;
         nextFrame_ = epoch_;
@@ -484,12 +513,20 @@ void Gf1::UpdateIrqLine() {
 // Frame k falls at epoch + floor(k * voices * 1 s / clock): the frames below this count are due
 // before now. The epoch moves on every half clock of frames, where the grid meets a whole
 // picosecond, so that the sums fit 64 bits but after a long silence on the bus.
-uint64_t Gf1::FramesBefore(Time now) const {
+// Accesses come a microsecond apart and frames some twenty: the count holds from the time it was
+// worked out for up to the time of the frame it names.
+uint64_t Gf1::CountFramesBefore(Time now) {
   const uint64_t elapsed = now - epoch_;
   const uint64_t unit = uint64_t(activeVoices_) * kSecond;
-  if (elapsed < UINT64_MAX / kVoiceClockHz) return (elapsed * kVoiceClockHz + unit - 1) / unit;
-  using u128 = unsigned __int128;
-  return uint64_t((u128(elapsed) * kVoiceClockHz + unit - 1) / unit);
+  uint64_t frames;
+  if (elapsed < UINT64_MAX / kVoiceClockHz) {
+    frames = (elapsed * kVoiceClockHz + unit - 1) / unit;
+  } else {
+    using u128 = unsigned __int128;
+    frames = uint64_t((u128(elapsed) * kVoiceClockHz + unit - 1) / unit);
+  }
+  due_ = {now, epoch_ + ScaledTime(frames * uint64_t(activeVoices_), 1, kVoiceClockHz), frames};
+  return frames;
 }
 
 // Each voice is mixed up to the present on its own, before a change to it takes effect or a look
@@ -499,6 +536,7 @@ uint64_t Gf1::FramesBefore(Time now) const {
 void Gf1::RenderVoiceUntil(Time now) {
   if (voiceSelect_ >= activeVoices_ || now <= nextFrame_) return;
   const uint64_t due = FramesBefore(now);
+  if (due - framesDone_ <= voiceAhead_[voiceSelect_]) return;  // mixed that far already
   if (due - framesDone_ > kBatchFrames) {
     RenderUntil(now);
     return;
@@ -545,6 +583,7 @@ void Gf1::RenderUntil(Time now) {
   constexpr uint64_t kRebaseFrames = kVoiceClockHz / 2;
   while (framesDone_ >= kRebaseFrames) {
     epoch_ += uint64_t(activeVoices_) * (kSecond / 2);
+    due_ = {};
     framesDone_ -= kRebaseFrames;
   }
   // Below half a clock of frames the product fits 64 bits.

@@ -48,7 +48,13 @@ class Gf1 final : public PortDevice, public TimedDevice {
   // The bus.
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
+  // As the ISA bus splits it, low byte first (the card itself answers each byte).
+  void Out16(uint16_t port, uint16_t value) override {
+    Out8(port, uint8_t(value));
+    Out8(uint16_t(port + 1), uint8_t(value >> 8));
+  }
   Time NextStatusChange(uint16_t port) override;
+  bool StatusMayChange(uint16_t port) const override;
   Time AccessCost() const override { return kMicrosecond; }  // an ISA cycle
   // Only the timers have times of their own: started or stopped through the AdLib ports, stopped
   // by a reset.
@@ -76,8 +82,8 @@ class Gf1 final : public PortDevice, public TimedDevice {
 
  private:
   enum class Touch { kNone, kVoice, kAll };
-  Touch Touches(uint16_t offset, bool write) const;
-  bool Heard(uint32_t address) const;
+  Touch Touches(uint16_t offset, bool write);
+  bool Heard(uint32_t address);
   void RenderFor(Touch touch);
   void RenderVoiceUntil(Time now);
   void RenderVoice(int v, uint64_t due);
@@ -90,7 +96,10 @@ class Gf1 final : public PortDevice, public TimedDevice {
   void TimerOverflow(int n);
   void UpdateIrqLine();
   int LatchedIrq() const;
-  uint64_t FramesBefore(Time now) const;
+  uint64_t FramesBefore(Time now) {
+    return now >= due_.from && now <= due_.until ? due_.frames : CountFramesBefore(now);
+  }
+  uint64_t CountFramesBefore(Time now);
 
   const Clock& clock_;
   IrqSink& irq_;
@@ -98,6 +107,12 @@ class Gf1 final : public PortDevice, public TimedDevice {
 
   std::vector<uint8_t> memory_;
   std::array<gf1::Voice, kVoiceCount> voices_{};
+  // While no voice runs: the bytes that the voices standing still read, heard, lie in [low, high]
+  // (none: low above high).
+  struct Standing {
+    bool known = false;
+    uint32_t low = 0, high = 0;
+  } standing_;
   int activeVoices_ = kMinimumActiveVoices;
 
   // Register interface.
@@ -129,6 +144,11 @@ class Gf1 final : public PortDevice, public TimedDevice {
   Time epoch_ = 0;
   uint64_t framesDone_ = 0;
   Time nextFrame_ = 0;  // when frame framesDone_ falls
+  // The last count of FramesBefore: `frames` from `from` to `until` (the time of that frame).
+  struct Due {
+    Time from = 1, until = 0;  // none yet
+    uint64_t frames = 0;
+  } due_;
   std::vector<int16_t> batch_;
   // The frames from framesDone_ on that some voice has already been mixed into: their sums
   // (zero from pending_ on), and the levels that voices standing still hold through them.

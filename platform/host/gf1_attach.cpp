@@ -31,8 +31,17 @@ std::unique_ptr<Gf1> AttachGf1(Machine& machine, Gf1Config config) {
 
 Gf1Slot::Gf1Slot(Machine& machine, Gf1Config config, bool pinned,
                  std::function<void(uint16_t port)> missed)
-    : card_(std::make_unique<Gf1>(machine.clock(), machine, config)), missed_(std::move(missed)) {
+    : machine_(machine),
+      card_(std::make_unique<Gf1>(machine.clock(), machine, config)),
+      missed_(std::move(missed)) {
   if (pinned) base_ = config.port;
+}
+
+void Gf1Slot::Settle() {
+  if (!base_ || *base_ != card_->config().port) return;
+  machine_.AttachPorts(*base_, uint16_t(*base_ + 0x0F), card_.get());
+  machine_.AttachPorts(uint16_t(*base_ + kHighPorts), uint16_t(*base_ + kHighPorts + 7),
+                       card_.get());
 }
 
 std::optional<uint16_t> Gf1Slot::OnTheCard(uint16_t port) {
@@ -44,7 +53,10 @@ std::optional<uint16_t> Gf1Slot::OnTheCard(uint16_t port) {
   }
   const auto base = BaseFor(port);
   if (!base) return std::nullopt;
-  if (!base_) base_ = base;
+  if (!base_) {
+    base_ = base;
+    Settle();
+  }
   if (*base != *base_) {
     if (!reported_ && missed_) missed_(*base);
     reported_ = true;
@@ -69,6 +81,12 @@ bool Gf1Slot::WriteMovesEvents(uint16_t port) const {
   return card_->WriteMovesEvents(uint16_t(card_->config().port + offset));
 }
 
+// The card's status ports at whichever base its jumper ends up at.
+bool Gf1Slot::StatusMayChange(uint16_t port) const {
+  const auto base = BaseFor(port);
+  return base && card_->StatusMayChange(uint16_t(port - *base + card_->config().port));
+}
+
 Time Gf1Slot::NextStatusChange(uint16_t port) {
   const auto base = BaseFor(port);
   if (!base || !base_ || *base != *base_) return kNever;
@@ -83,6 +101,7 @@ std::unique_ptr<Gf1Slot> PlugGf1(Machine& machine, Gf1Config config, bool pinned
     machine.AttachPorts(uint16_t(base + kHighPorts), uint16_t(base + kHighPorts + 7), slot.get());
   }
   machine.AttachTimed(&slot->card());
+  slot->Settle();
   return slot;
 }
 

@@ -28,6 +28,7 @@ class Gf1Slot final : public PortDevice {
   uint8_t In8(uint16_t port) override;
   void Out8(uint16_t port, uint8_t value) override;
   Time NextStatusChange(uint16_t port) override;
+  bool StatusMayChange(uint16_t port) const override;
   Time AccessCost() const override { return card_->AccessCost(); }
   bool ReadsMoveEvents() const override { return card_->ReadsMoveEvents(); }
   bool WriteMovesEvents(uint16_t port) const override;
@@ -35,7 +36,11 @@ class Gf1Slot final : public PortDevice {
  private:
   // The port as the card decodes it, or nothing when the card does not answer there.
   std::optional<uint16_t> OnTheCard(uint16_t port);
+  // Once the jumper is where the card's own ports are, the bus takes those to the card itself.
+  void Settle();
+  friend std::unique_ptr<Gf1Slot> PlugGf1(Machine&, Gf1Config, bool, std::function<void(uint16_t)>);
 
+  Machine& machine_;
   std::unique_ptr<Gf1> card_;
   std::optional<uint16_t> base_;
   std::function<void(uint16_t)> missed_;

@@ -157,9 +157,13 @@ __attribute__((target("avx2"))) size_t MixFrames8Wide(const Run& run, size_t n, 
       uint32_t(run.position + uint32_t(int64_t(run.step) * int64_t(n))) >> kFractionBits;
   if (std::max(first, last) >= kMemoryMask) return 0;
   const size_t blocks = n / 8;
-  const bool near = run.step >= -1023 && run.step <= 1023;
-  // The lane of the block's lowest address: the first going forward, the last going backward.
-  const int32_t lowest = run.step >= 0 ? 0 : 7;
+  // The run's fields in locals: the stores into the sums may alias anything, and the loop should
+  // not load them again after each.
+  const uint8_t* const memory = run.memory;
+  const int32_t step = run.step;
+  const bool near = step >= -1023 && step <= 1023;
+  // The block's lowest address is its first going forward, its last going backward.
+  const uint32_t toLowest = uint32_t(step >= 0 ? 0 : step * 7);
   __m256i position = _mm256_add_epi32(
       _mm256_set1_epi32(int32_t(run.position)),
       _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(run.step)));
@@ -181,18 +185,18 @@ __attribute__((target("avx2"))) size_t MixFrames8Wide(const Run& run, size_t n, 
     const __m256i fraction = _mm256_and_si256(position, fractionMask);
     __m256i here, next;
     if (near) {
-      const uint32_t base = uint32_t(blockPosition + uint32_t(run.step * lowest)) >> kFractionBits;
+      const uint32_t base = uint32_t(blockPosition + toLowest) >> kFractionBits;
       const __m256i index = _mm256_sub_epi32(address, _mm256_set1_epi32(int32_t(base)));
       const __m128i indices = _mm256_castsi256_si128(
           _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(index, lowBytes), halves));
       const __m128i control = _mm_unpacklo_epi64(indices, _mm_add_epi8(indices, one));
       const __m128i bytes = _mm_shuffle_epi8(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.memory + base)), control);
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(memory + base)), control);
       here = _mm256_cvtepi8_epi32(bytes);
       next = _mm256_cvtepi8_epi32(_mm_srli_si128(bytes, 8));
     } else {
       const __m256i bytes =
-          _mm256_i32gather_epi32(reinterpret_cast<const int*>(run.memory), address, 1);
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(memory), address, 1);
       here = _mm256_srai_epi32(_mm256_slli_epi32(bytes, 24), 24);
       next = _mm256_srai_epi32(_mm256_slli_epi32(bytes, 16), 24);
     }
@@ -206,7 +210,7 @@ __attribute__((target("avx2"))) size_t MixFrames8Wide(const Run& run, size_t n, 
     AddWide(right + 8 * b, _mm256_mul_epi32(low, panRight));
     AddWide(right + 8 * b + 4, _mm256_mul_epi32(high, panRight));
     position = _mm256_add_epi32(position, advance);
-    blockPosition += uint32_t(run.step * 8);
+    blockPosition += uint32_t(step * 8);
   }
   return blocks * 8;
 }

@@ -198,11 +198,16 @@ FarPtr StoreSkipRows(FarPtr dst, uint16_t stride, FarPtr list, uint16_t rows) {
   const uint32_t segmentBase = uint32_t(dst.segment) << 4;
   host::Vga& vga = m.vga();
   if (const auto plane = vga.OnePlaneStore(segmentBase)) {
-    // Each entry one store into one plane, as the glyphs are drawn.
-    const uint16_t end = EachSkipEntry(in, dst.offset, stride, list.offset, rows,
-                                       [&](uint16_t address, uint8_t value) {
-                                         if (plane->Holds(address)) plane->Store(address, value);
-                                       });
+    // Each entry one store into one plane, as the glyphs are drawn; most often the window maps
+    // the whole segment.
+    const uint16_t end =
+        plane->first == 0 && plane->last == 0x10000
+            ? EachSkipEntry(in, dst.offset, stride, list.offset, rows,
+                            [&](uint16_t address, uint8_t value) { plane->Store(address, value); })
+            : EachSkipEntry(in, dst.offset, stride, list.offset, rows,
+                            [&](uint16_t address, uint8_t value) {
+                              if (plane->Holds(address)) plane->Store(address, value);
+                            });
     return FarPtr(list.segment, end);
   }
   constexpr size_t kBatch = 512;

@@ -6,6 +6,7 @@
 
 #include "platform/host/bios.h"
 #include "platform/host/dos.h"
+#include "platform/host/gf1.h"
 #include "services/shared_constants.h"
 
 namespace host {
@@ -25,9 +26,9 @@ Machine::Machine(MachineConfig config, MachineHost& host)
       memory_(kMemorySize, 0),
       pit_(pics_, clock_),
       keyboard_(pics_),
-      vga_(clock_),
       dos_(std::make_unique<Dos>(*this)),
-      bios_(std::make_unique<Bios>(*this)) {
+      bios_(std::make_unique<Bios>(*this)),
+      vga_(clock_) {
   AttachPorts(0x20, 0x21, &pics_);
   AttachPorts(0xA0, 0xA1, &pics_);
   AttachPorts(0x40, 0x43, &pit_);
@@ -61,8 +62,12 @@ void Machine::AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
   if (index == attachedCount_) {
     if (attachedCount_ == attached_.size()) std::abort();  // more devices than any PC has
     attached_[attachedCount_++] = {device, device->AccessCost(), device->ReadsMoveEvents()};
+    if (auto* card = dynamic_cast<Gf1*>(device)) card_ = card;
   }
-  for (uint32_t p = first; p <= last; ++p) portDevice_[p] = uint8_t(index);
+  for (uint32_t p = first; p <= last; ++p) {
+    portDevice_[p] = uint8_t(index);
+    statusMayChange_[p] = device->StatusMayChange(uint16_t(p));
+  }
 }
 
 void Machine::AttachTimed(TimedDevice* device) {
@@ -226,7 +231,7 @@ void Machine::Halt() {
 // Ports
 
 inline void Machine::BeforeAccess(const Attached& at, uint16_t port, bool read) {
-  if (read && at.device && lastPort_ == port) {
+  if (read && lastPort_ == port && statusMayChange_[port]) {
     // The same status read again: nothing can change before the device says so.
     const Time change = at.device->NextStatusChange(port);
     if (change != kNever && change > clock_.Now()) AdvanceTo(change);
@@ -237,7 +242,7 @@ inline void Machine::BeforeAccess(const Attached& at, uint16_t port, bool read) 
 uint8_t Machine::ReadOther(const Attached& at, uint16_t port) {
   BeforeAccess(at, port, true);
   PortDevice* d = at.device;
-  const uint8_t value = d ? d->In8(port) : 0xFF;
+  const uint8_t value = d == card_ && d ? card_->In8(port) : d ? d->In8(port) : 0xFF;
   if (at.readsMoveEvents) eventsKnown_ = false;
   AfterRead(port, value);
   if (portTap_) portTap_({clock_.Now(), port, value, false, false});
@@ -261,8 +266,13 @@ void Machine::PortOut8(uint16_t port, uint8_t value) {
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, false});
   if (PortDevice* d = at.device) {
-    d->Out8(port, value);
-    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+    if (d == card_) {
+      card_->Out8(port, value);
+      if (card_->WriteMovesEvents(port)) eventsKnown_ = false;
+    } else {
+      d->Out8(port, value);
+      if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+    }
   }
   TakeInterrupts();  // an end of interrupt or an unmask may let a waiting request in
 }
@@ -272,8 +282,13 @@ void Machine::WriteOther16(const Attached& at, uint16_t port, uint16_t value) {
   lastPort_ = -1;
   if (portTap_) portTap_({clock_.Now(), port, value, true, true});
   if (PortDevice* d = at.device) {
-    d->Out16(port, value);
-    if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+    if (d == card_) {
+      card_->Out16(port, value);
+      if (card_->WriteMovesEvents(port)) eventsKnown_ = false;
+    } else {
+      d->Out16(port, value);
+      if (d->WriteMovesEvents(port)) eventsKnown_ = false;
+    }
   }
   TakeInterrupts();
 }

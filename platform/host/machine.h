@@ -27,6 +27,7 @@ namespace host {
 
 class Dos;
 class Bios;
+class Gf1;
 class Machine;
 
 namespace detail {
@@ -281,13 +282,13 @@ class Machine : public IrqSink {
   InterruptControllers pics_;
   Pit pit_;
   KeyboardController keyboard_;
-  Vga vga_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<Bios> bios_;
   std::array<Attached, 32> attached_ = {{{nullptr, kMicrosecond, false}}};  // 0: nothing there
   size_t attachedCount_ = 1;
-  std::array<uint8_t, 65536> portDevice_{};  // index into attached_
   std::vector<TimedDevice*> timed_;
+  // The sound card once it is on the bus: its ports are called without the virtual dispatch.
+  Gf1* card_ = nullptr;
   Time nextEvent_ = kNever;
   bool eventsKnown_ = false;
 
@@ -312,6 +313,12 @@ class Machine : public IrqSink {
   StopReason stopReason_ = StopReason::kRunning;
   std::string stopMessage_;
   bool stopRequested_ = false;
+
+  // The large parts last, so that the state above that every access looks at shares a few
+  // cache lines.
+  std::array<uint8_t, 65536> portDevice_{};    // index into attached_
+  std::array<bool, 65536> statusMayChange_{};  // as the port's device answers
+  Vga vga_;
 };
 
 }  // namespace host

@@ -86,7 +86,7 @@ void Vga::Out8(uint16_t port, uint8_t value) {
     case 0x3C5:
       if ((seqIndex_ & 7) < 5) seq_[seqIndex_ & 7] = value;
       if ((seqIndex_ & 7) == 2) {
-        write_.planes = value & 0x0F;  // the map mask, set for nearly every column drawn
+        SetMapMask(value);  // set for nearly every column drawn
       } else {
         UpdateWritePath();
       }

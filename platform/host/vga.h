@@ -57,7 +57,7 @@ class Vga final : public PortDevice, public TimedDevice {
       // The map mask, set for nearly every column drawn.
       seqIndex_ = 2;
       seq_[2] = uint8_t(value >> 8);
-      write_.planes = seq_[2] & 0x0F;
+      SetMapMask(seq_[2]);
       return;
     }
     Vga::Out8(port, uint8_t(value));
@@ -66,6 +66,7 @@ class Vga final : public PortDevice, public TimedDevice {
   Time NextStatusChange(uint16_t port) override {
     return IsInputStatus(port) ? StatusAt(clock_.Now()).change : kNever;
   }
+  bool StatusMayChange(uint16_t port) const override { return IsInputStatus(port); }
   // A local-bus card of the 486 era: a quarter of an ISA cycle.
   Time AccessCost() const override { return 250 * kNanosecond; }
   // The beam runs by itself: no register the program reaches moves it before the next frame.
@@ -89,7 +90,29 @@ class Vga final : public PortDevice, public TimedDevice {
   // bytes stores of a repeating 32-bit pattern (low byte first) from offset on; count given
   // bytes from offset on (count below 64 KB).
   void FillStrided(uint32_t segmentBase, uint16_t offset, uint8_t value, uint32_t count,
-                   uint16_t stride);
+                   uint16_t stride) {
+    const WritePath& w = write_;
+    const uint32_t span = count == 0 ? 0 : (count - 1) * stride;
+    const uint32_t first = segmentBase + offset;
+    const uint32_t plane = (first - w.base) & 0xFFFF;
+    if (w.onePlane >= 0 && offset + span < 0x10000 && first >= w.first && first + span < w.end &&
+        plane + span < 0x10000) {
+      // A column of one plane in the window, neither segment nor plane wrapping: a byte every
+      // stride offsets.
+      uint8_t* out = PlaneBytes() + size_t(plane) * 4 + w.onePlane;
+      const size_t step = size_t(stride) * 4;
+      uint32_t i = 0;
+      for (; i + 4 <= count; i += 4, out += 4 * step) {
+        out[0] = value;
+        out[step] = value;
+        out[2 * step] = value;
+        out[3 * step] = value;
+      }
+      for (; i < count; ++i, out += step) *out = value;
+      return;
+    }
+    FillStridedSlow(segmentBase, offset, value, count, stride);
+  }
   void FillPattern(uint32_t segmentBase, uint16_t offset, uint32_t pattern, uint32_t bytes);
   void WriteBlock(uint32_t segmentBase, uint16_t offset, const uint8_t* values, uint32_t count);
   // count stores of values[i] at offsets[i], in that order.
@@ -180,6 +203,9 @@ class Vga final : public PortDevice, public TimedDevice {
     Addressing addressing = Addressing::kPlanar;
     uint8_t planes = 0;  // the map mask
     bool plain = false;  // every enabled plane stores the written byte as it is
+    // The plane that a store goes to as it is, when it goes to one only (planar addressing,
+    // plain, one plane enabled); otherwise -1.
+    int8_t onePlane = -1;
     // The graphics controller's write registers, a byte per plane where they are per plane.
     uint8_t mode = 0, rotate = 0, function = 0;
     uint32_t setReset = 0, enableSetReset = 0, bitMask = 0;
@@ -193,11 +219,32 @@ class Vga final : public PortDevice, public TimedDevice {
     return StatusFrom(now);
   }
   const Status& StatusFrom(Time now) const;
+  // Out of line, so that the look within a frame stays short.
+  [[gnu::noinline]] const Status& StatusCounted(Time now) const;
+  // Input status 1 through a frame of the current timing, worked out once: from `at` (after the
+  // frame's start) on, `value`, and the next change at `change` after the start (kNever: the next
+  // frame's start), up to the next step's `at`.
+  struct StatusStep {
+    Time at;
+    Time change;
+    uint8_t value;
+  };
+  Status StatusInFrame(Time into, uint32_t fromLine) const;
+  [[gnu::noinline]] void MakeStatusSteps() const;
   void ScanoutGraphics(Frame& frame) const;
   void ScanoutText(Frame& frame) const;
   void ScanoutInto(Frame& frame) const;
   uint32_t PlaneOffset(uint32_t linear, uint8_t* planeMask) const;
   void UpdateWritePath();
+  void SetMapMask(uint8_t mask) {
+    WritePath& w = write_;
+    w.planes = mask & 0x0F;
+    const bool one = w.planes != 0 && (w.planes & (w.planes - 1)) == 0;
+    w.onePlane = int8_t(
+        one && w.plain && w.addressing == Addressing::kPlanar ? std::countr_zero(w.planes) : -1);
+  }
+  void FillStridedSlow(uint32_t segmentBase, uint16_t offset, uint8_t value, uint32_t count,
+                       uint16_t stride);
   // What the four planes take, a byte each, when the processor writes value, under the registers
   // and the latches.
   uint32_t StoredWord(uint8_t value) const;
@@ -235,6 +282,8 @@ class Vga final : public PortDevice, public TimedDevice {
   bool retraceCaptured_ = false;  // the current frame's retrace has been reported
   uint16_t displayStart_ = 0;     // the start address taken at the last retrace
   mutable Status status_;
+  mutable std::vector<StatusStep> statusSteps_;  // empty until asked for under a timing
+  mutable size_t statusStep_ = 0;                // the step of the last look
   const Clock& clock_;
   FrameSink frameSink_;
   PictureWanted pictureWanted_;

@@ -36,6 +36,11 @@ void Vga::TakeTiming(const Timing& t) {
                          t.dotsPerLine == timing_.dotsPerLine &&
                          t.linesPerFrame == timing_.linesPerFrame && !beam_.lineStart.empty();
   const bool sameDisplay = sameLines && t.displayDots == timing_.displayDots;
+  if (!sameDisplay || t.displayLines != timing_.displayLines ||
+      t.retraceStartLine != timing_.retraceStartLine ||
+      t.retraceEndLine != timing_.retraceEndLine) {
+    statusSteps_.clear();
+  }
   timing_ = t;
   if (sameDisplay) return;
   // Every product below stays under 2^63: at most 2,049 lines of 2,340 dots, times 10^12.
@@ -114,6 +119,83 @@ bool Vga::InVerticalRetrace(Time now) const {
 // which bit 0 or bit 3 flips (a line's end of display, a line start, the retrace's start or end,
 // or the next frame), what a program spinning on the port waits for.
 const Vga::Status& Vga::StatusFrom(Time now) const {
+  const Time start = frameStart_;
+  if (now < start || now >= nextFrameStart_) return StatusCounted(now);
+  // Inside the frame: the step that holds now, counting on from the last look.
+  if (statusSteps_.empty()) MakeStatusSteps();
+  const Time into = now - start;
+  size_t step =
+      statusStep_ < statusSteps_.size() && statusSteps_[statusStep_].at <= into ? statusStep_ : 0;
+  while (step + 1 < statusSteps_.size() && statusSteps_[step + 1].at <= into) ++step;
+  statusStep_ = step;
+  const StatusStep& here = statusSteps_[step];
+  Status s;
+  s.from = now;
+  s.value = here.value;
+  s.change =
+      here.change == kNever ? nextFrameStart_ : std::min(start + here.change, nextFrameStart_);
+  const Time until =
+      step + 1 < statusSteps_.size() ? start + statusSteps_[step + 1].at : nextFrameStart_;
+  s.until = std::max(std::min(until, nextFrameStart_), now + 1);
+  status_ = s;
+  return status_;
+}
+
+// The status at into after the start of a frame that never ends, counting lines from fromLine
+// on (a line the beam has reached by then). Within a frame the status changes only where a line
+// is reached, where a line's display ends and where the retrace begins and ends: between two of
+// these it is what it is at the first.
+Vga::Status Vga::StatusInFrame(Time into, uint32_t fromLine) const {
+  const uint32_t lines = timing_.linesPerFrame;
+  uint32_t line = fromLine;
+  while (line < lines && beam_.lineReached[line + 1] <= into) ++line;
+  Status s;
+  s.line = line;
+  const uint32_t counted = std::min(line, lines - 1);
+  if (counted >= timing_.retraceStartLine && counted < timing_.retraceEndLine) s.value |= 0x08;
+  if (counted >= timing_.displayLines || into >= beam_.lineStart[counted] + beam_.displayLength) {
+    s.value |= 0x01;
+  }
+  if (line < timing_.displayLines) {
+    const Time displayEnd = beam_.lineStart[line] + beam_.displayLength;
+    s.change = displayEnd > into ? displayEnd : beam_.lineStart[line + 1];
+  } else {
+    s.change = kNever;
+    for (uint32_t e : {timing_.retraceStartLine, timing_.retraceEndLine}) {
+      const Time t = beam_.lineStart[e];
+      if (t > into) s.change = std::min(s.change, t);
+    }
+  }
+  return s;
+}
+
+void Vga::MakeStatusSteps() const {
+  const uint32_t lines = timing_.linesPerFrame;
+  std::vector<Time> edges = {0, beam_.lineStart[timing_.retraceStartLine],
+                             beam_.lineStart[timing_.retraceEndLine]};
+  for (uint32_t l = 0; l < lines; ++l) {
+    edges.push_back(beam_.lineReached[l + 1]);
+    edges.push_back(beam_.lineStart[l] + beam_.displayLength);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  statusSteps_.clear();
+  uint32_t line = 0;
+  for (const Time at : edges) {
+    const Status s = StatusInFrame(at, line);
+    line = s.line;
+    if (!statusSteps_.empty() && statusSteps_.back().value == s.value &&
+        statusSteps_.back().change == s.change) {
+      continue;
+    }
+    statusSteps_.push_back({at, s.change, s.value});
+  }
+  statusStep_ = 0;
+}
+
+// The same, counted out from the beam's times for any moment (before the frame's start or after
+// its end too).
+const Vga::Status& Vga::StatusCounted(Time now) const {
   const Time start = frameStart_;
   const Time into = now >= start ? now - start : 0;
   // The line counter: the last line whose start the beam has reached, counting on from the

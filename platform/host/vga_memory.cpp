@@ -45,7 +45,6 @@ void Vga::UpdateWritePath() {
   } else {
     w.addressing = Addressing::kPlanar;
   }
-  w.planes = seq_[2] & 0x0F;
   w.mode = gc_[5] & 3;
   w.rotate = gc_[3] & 7;
   w.function = (gc_[3] >> 3) & 3;
@@ -54,6 +53,7 @@ void Vga::UpdateWritePath() {
   w.bitMask = Broadcast(gc_[8]);
   w.plain =
       w.mode == 0 && w.rotate == 0 && w.function == 0 && gc_[8] == 0xFF && (gc_[1] & 0x0F) == 0;
+  SetMapMask(seq_[2]);
 }
 
 uint32_t Vga::PlaneOffset(uint32_t linear, uint8_t* planeMask) const {
@@ -193,16 +193,14 @@ void EachRun(const Mapped& m, uint16_t offset, uint32_t bytes, Run run) {
 
 std::optional<Vga::PlaneStore> Vga::OnePlaneStore(uint32_t segmentBase) {
   const WritePath& w = write_;
-  if (w.addressing != Addressing::kPlanar || !w.plain || !w.planes || (w.planes & (w.planes - 1))) {
-    return std::nullopt;
-  }
+  if (w.onePlane < 0) return std::nullopt;
   const Mapped mapped(segmentBase, w.first, w.end, w.base);
-  return PlaneStore{PlaneBytes() + std::countr_zero(w.planes), mapped.delta, mapped.first,
-                    mapped.last};
+  return PlaneStore{PlaneBytes() + w.onePlane, mapped.delta, mapped.first, mapped.last};
 }
 
-void Vga::FillStrided(uint32_t segmentBase, uint16_t offset, uint8_t value, uint32_t count,
-                      uint16_t stride) {
+// The columns that FillStrided does not store itself.
+void Vga::FillStridedSlow(uint32_t segmentBase, uint16_t offset, uint8_t value, uint32_t count,
+                          uint16_t stride) {
   const WritePath& w = write_;
   if (w.addressing != Addressing::kPlanar) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -212,25 +210,6 @@ void Vga::FillStrided(uint32_t segmentBase, uint16_t offset, uint8_t value, uint
   }
   if (!w.planes) return;
   const bool onePlane = (w.planes & (w.planes - 1)) == 0;
-  const uint32_t span = count == 0 ? 0 : (count - 1) * stride;
-  const uint32_t first = segmentBase + offset;
-  if (onePlane && w.plain && offset + span < 0x10000 && first >= w.first && first + span < w.end &&
-      ((first - w.base) & 0xFFFF) + span < 0x10000) {
-    // A column of one plane in the window, neither segment nor plane wrapping: a byte every
-    // stride offsets.
-    uint8_t* out =
-        PlaneBytes() + size_t((first - w.base) & 0xFFFF) * 4 + std::countr_zero(w.planes);
-    const size_t step = size_t(stride) * 4;
-    uint32_t i = 0;
-    for (; i + 4 <= count; i += 4, out += 4 * step) {
-      out[0] = value;
-      out[step] = value;
-      out[2 * step] = value;
-      out[3 * step] = value;
-    }
-    for (; i < count; ++i, out += step) *out = value;
-    return;
-  }
   const Mapped mapped(segmentBase, w.first, w.end, w.base);
   const uint32_t stored = StoredWord(value);
   const uint32_t mask = Spread(w.planes);
