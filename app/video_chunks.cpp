@@ -9,7 +9,13 @@ namespace app {
 
 namespace {
 
+// Pictures waiting for the encoders: room for a whole chunk of the show's pictures (320 x 400
+// bytes) for each worker, so that every worker has a chunk to take while the others still hold
+// theirs (with less, the program waits for room and workers stand idle: a quarter of them, with
+// fifteen encoding H.264), from kPictureBudget to kPictureBudgetMost.
 constexpr size_t kPictureBudget = 96u << 20;
+constexpr size_t kPictureBudgetMost = 384u << 20;
+constexpr size_t kShowPictureBytes = sizeof(host::Frame) + 320 * 400;
 // Packets done but not yet in the file.
 constexpr size_t kPacketBudget = 64u << 20;
 
@@ -49,16 +55,20 @@ std::unique_ptr<VideoChunks> VideoChunks::Create(const VideoEncoding& encoding, 
                                                  std::string* error) {
   CodecContext probe = OpenVideoEncoder(encoding, width, height, error);
   if (!probe) return nullptr;
-  std::unique_ptr<VideoChunks> chunks(new VideoChunks(
-      encoding, width, height, limits.pictureBytes ? limits.pictureBytes : kPictureBudget));
+  int workers = limits.workers;
+  if (workers <= 0) workers = EncoderWorkers(encoding, width, height);
+  const size_t pictureBudget =
+      limits.pictureBytes
+          ? limits.pictureBytes
+          : std::clamp(size_t(workers) * size_t(encoding.chunkFrames) * kShowPictureBytes,
+                       kPictureBudget, kPictureBudgetMost);
+  std::unique_ptr<VideoChunks> chunks(new VideoChunks(encoding, width, height, pictureBudget));
   chunks->parameters_ = Av().avcodec_parameters_alloc();
   if (!chunks->parameters_ ||
       Av().avcodec_parameters_from_context(chunks->parameters_, probe.get()) < 0) {
     *error = "out of memory";
     return nullptr;
   }
-  int workers = limits.workers;
-  if (workers <= 0) workers = EncoderWorkers(encoding, width, height);
   chunks->workers_ = workers;
   for (int i = 0; i < workers; ++i)
     chunks->threads_.emplace_back([c = chunks.get()] { c->Work(); });
