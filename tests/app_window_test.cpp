@@ -179,6 +179,30 @@ class OffscreenWindow : public ::testing::Test {
   }
 };
 
+// The show with its text screen in the window on an emulated PC that runs for at most 5 s, its
+// keys fed to the keyboard port as the window takes them.
+struct ShowInTheWindow {
+  static app::Options TextInTheWindow() {
+    app::Options options;
+    options.textWindow = true;
+    return options;
+  }
+  static host::MachineConfig FiveSeconds() {
+    host::MachineConfig config;
+    config.timeLimit = 5 * host::kSecond;
+    return config;
+  }
+  ShowInTheWindow() {
+    show.Attach(&machine, &script, &feed);
+    machine.AttachTimed(&feed);
+  }
+  app::Options options = TextInTheWindow();
+  app::ShowHost show{options, app::TextScreen::kWindow};
+  host::Machine machine{FiveSeconds(), show};
+  app::KeyScript script{{}, machine.keyboard()};
+  app::KeyboardFeed feed{machine.keyboard(), machine.clock()};
+};
+
 host::Frame Frame(uint8_t index) {
   host::Frame f;
   f.width = 320;
@@ -222,16 +246,9 @@ TEST_F(OffscreenWindow, KeysFromTheWindowReachTheBiosKeyWait) {
   TempDir dir;
   const testing_support::WorkingDirectory inDir(dir.path());  // where the screenshot goes
   ASSERT_TRUE(inDir.entered());
-  app::Options options;
-  options.textWindow = true;
-  app::ShowHost show(options, app::TextScreen::kWindow);
-  host::MachineConfig config;
-  config.timeLimit = 5 * host::kSecond;
-  host::Machine machine(config, show);
-  app::KeyScript script({}, machine.keyboard());
-  app::KeyboardFeed feed(machine.keyboard(), machine.clock());
-  show.Attach(&machine, &script, &feed);
-  machine.AttachTimed(&feed);
+  ShowInTheWindow run;
+  app::ShowHost& show = run.show;
+  host::Machine& machine = run.machine;
   ASSERT_TRUE(show.window()->Open());
   // Typed faster than the program reads the port: press and release in one go.
   Push(SDL_SCANCODE_F12, true);
@@ -269,16 +286,10 @@ TEST_F(OffscreenWindow, KeysFromTheWindowReachTheBiosKeyWait) {
 // program sees neither the pause key nor what is typed meanwhile, the title says it, and the
 // sound device stands still.
 TEST_F(OffscreenWindow, PauseHoldsTheMachineAndItsSound) {
-  app::Options options;
-  options.textWindow = true;
-  app::ShowHost show(options, app::TextScreen::kWindow);
-  host::MachineConfig config;
-  config.timeLimit = 5 * host::kSecond;
-  host::Machine machine(config, show);
-  app::KeyScript script({}, machine.keyboard());
-  app::KeyboardFeed feed(machine.keyboard(), machine.clock());
-  show.Attach(&machine, &script, &feed);
-  machine.AttachTimed(&feed);
+  ShowInTheWindow run;
+  app::ShowHost& show = run.show;
+  host::Machine& machine = run.machine;
+  app::KeyboardFeed& feed = run.feed;
   std::string error;
   auto device = app::AudioDevice::Open("", &error);
   ASSERT_TRUE(device) << error;

@@ -78,18 +78,6 @@ bool Raw(const termios& modes) {
 
 class StopSignal : public ::testing::TestWithParam<int> {};
 
-TEST_P(StopSignal, AtTheMenuEndsTheProgramWithTheTerminalRestored) {
-  if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
-  ChildProcess zorva = AtTheTerminal({"--no-gus"});
-  ASSERT_TRUE(zorva.WaitForOutput("2. No Sound", 10s)) << zorva.output();
-  ASSERT_TRUE(WaitForRawMode(zorva));
-  zorva.Signal(GetParam());
-  const auto code = zorva.WaitForExit(kPromptly);
-  ASSERT_TRUE(code.has_value()) << "still running";
-  EXPECT_EQ(*code, 128 + GetParam()) << zorva.output();
-  EXPECT_TRUE(hostile::SameKeyModes(zorva.modesAtStart(), zorva.ModesNow()));
-}
-
 TEST_P(StopSignal, DuringTheShowEndsTheProgramWithTheTerminalRestored) {
   if (!HaveDataFile()) GTEST_SKIP() << "no built data file";
   // Headless, the show runs as fast as it can: a second of it reaches the main scene.
@@ -112,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Native, StopSignal, ::testing::Values(SIGINT, SIGTERM, 
                                                                       : "Sighup");
                          });
 
-// Every other signal that ends the process ends it as it would have, with the terminal back.
+// Every signal that ends the process ends it as it would have, with the terminal back.
 class EndingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingSignal, DuringTheKeyReadEndsTheProgramWithTheTerminalRestored) {
@@ -128,7 +116,8 @@ TEST_P(EndingSignal, DuringTheKeyReadEndsTheProgramWithTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, EndingSignal,
-                         ::testing::Values(SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM),
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1,
+                                           SIGUSR2, SIGALRM),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // Ctrl+Z at the menu: stopped, the program leaves the terminal as it found it; continued (as fg
