@@ -296,12 +296,13 @@ bool DataFileUnusable(const host::MachineConfig& config) {
 // The show on the emulated PC, from power-on to the program's end or the front end's stop.
 Exit RunShow(const app::Options& requested) {
   const host::MachineConfig config = MachineConfigFor(requested);
-  app::Options given = requested;
-  if (!given.headless) {
+  app::Options options = requested;
+  const bool dataFileUnusable = DataFileUnusable(config);
+  if (!options.headless) {
     if (const auto why = app::Window::WhyNoDisplay()) {
       // Over SSH, "zorva -?" and a missing data file say what they say on the terminal.
-      if (AsksForUsage(given.commandTail) || DataFileUnusable(config)) {
-        given.headless = true;
+      if (AsksForUsage(options.commandTail) || dataFileUnusable) {
+        options.headless = true;
       } else {
         Say("no window can open: " + *why +
             ". --headless runs the show without a window, --record=show.mp4 records it into a "
@@ -313,9 +314,8 @@ Exit RunShow(const app::Options& requested) {
   if (!TakeDataFileText(config.dosDirectory)) return {Ending::kFailed};
   // Outputs are made only for a show that can start: without its data file, or with one too
   // short for its blocks, the program only says so, and nothing is written.
-  app::Options options = given;
   const auto data = app::DataFilePath(config.dosDirectory);
-  if (DataFileUnusable(config)) {
+  if (dataFileUnusable) {
     options.framesDirectory.reset();
     options.recordPath.reset();
     options.wavPath.reset();

@@ -1,30 +1,22 @@
 #include "bench/song_speed.h"
 
 #include <libopenmpt/libopenmpt.h>
-#include <stdlib.h>
 #include <time.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
+#include "platform/host/song_folder.h"
 #include "platform/hw.h"
 #include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/gus_reset.h"
 #include "sound/module.h"
+#include "sound/song_on_card.h"
 
 namespace bench {
 
 namespace {
-
-class QuietHost : public host::MachineHost {
- public:
-  void ConsoleOutput(std::string_view) override {}
-  std::optional<uint8_t> WaitKey() override { return std::nullopt; }
-};
 
 // Keeps the output from being optimised away.
 volatile int64_t sink;
@@ -38,17 +30,14 @@ double ThreadSeconds() {
 }
 
 SongRender RenderOnTheCard(const std::vector<char>& song, double seconds, std::string* error) {
-  std::string dir = (std::filesystem::temp_directory_path() / "zorva-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
+  const host::SongFolder folder(song.data(), song.size(), "zorva-bench");
+  if (!folder.made()) {
     *error = "cannot make a temporary folder";
     return {};
   }
-  std::ofstream(std::filesystem::path(dir) / datafile::kName, std::ios::binary)
-      .write(song.data(), std::streamsize(song.size()));
-
   host::MachineConfig config;
-  config.dosDirectory = dir;
-  QuietHost quiet;
+  config.dosDirectory = folder.path();
+  host::QuietHost quiet;
   host::Machine machine(config, quiet);
   machine.vga().SetFrameSink(nullptr);  // the picture is not what is measured
   auto card = host::AttachGf1(machine, {});
@@ -62,11 +51,7 @@ SongRender RenderOnTheCard(const std::vector<char>& song, double seconds, std::s
   bool loaded = false;
   const double start = ThreadSeconds();
   machine.Run([&] {
-    hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
-    Driver.SoundEnabled = 1;
-    Driver.GusPort = 0x240;
-    Driver.GusIrq = 5;
-    hw::DosOpenRead(datafile::kName, &DataFile);
+    PrepareSound();
     if (!SoundStart()) return;
     loaded = true;
     host::Machine& m = host::Machine::Current();
@@ -78,7 +63,6 @@ SongRender RenderOnTheCard(const std::vector<char>& song, double seconds, std::s
   result.seconds = seconds;
   result.voices = int(Driver.ActiveVoices);
   sink = checksum;
-  std::filesystem::remove_all(dir);
   if (!loaded) {
     *error = "the song does not load on the card";
     return {};

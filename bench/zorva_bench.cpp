@@ -250,11 +250,6 @@ const char* PixelFormat(const app::VideoEncoding& e) {
   return e.layout == app::PlaneLayout::kYuv420 ? "yuv420p" : "bgr0";
 }
 
-// How many encoders the recorder keeps at work: one a processor, as many as its memory allows.
-int RecorderWorkers(const app::VideoEncoding& e, int width, int height) {
-  return app::EncoderWorkers(e, width, height);
-}
-
 struct Recording {
   double realTime = 0;  // show seconds per second
   double seconds = 0;   // of the show
@@ -313,7 +308,7 @@ std::optional<double> EncodeAlone(const app::VideoEncoding& e, const fs::path& r
                                    "1"};
   for (const std::string& a : EncoderOptions(e)) args.push_back(a);
   args.insert(args.end(), {"-f", "null", "-"});
-  const int workers = RecorderWorkers(e, width, height);
+  const int workers = app::EncoderWorkers(e, width, height);
   const double start = bench::Now();
   std::vector<bench::Child> encoders;
   for (int i = 0; i < workers; ++i) {
@@ -361,7 +356,7 @@ void RecordFigure(const Options& o, const Scratch& scratch, app::VideoKind kind)
                  : "--record=show.mkv / FFV1 alone (same frames)",
              ratios, ">= 0.9",
              Format("(%.1fx and %.1fx real time, %.0f encoders)", Median(ours), Median(theirs),
-                    RecorderWorkers(encoding, kWidth, kHeight)));
+                    app::EncoderWorkers(encoding, kWidth, kHeight)));
   PrintRatio(mp4 ? "--record=show.mp4: x real time" : "--record=show.mkv: x real time", ours,
              mp4 ? ">= 12" : ">= 10", Format("(%.0f x %.0f)", kWidth, kHeight));
 }

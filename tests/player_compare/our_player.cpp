@@ -3,12 +3,11 @@
 #include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 #include "control/system_reset.h"
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
+#include "platform/host/song_folder.h"
 #include "platform/hw.h"
 #include "player_compare/row_sound.h"
 #include "services/shared_constants.h"
@@ -26,12 +25,6 @@ namespace compare {
 namespace {
 
 constexpr uint16_t kPort = 0x240;
-
-class QuietHost : public host::MachineHost {
- public:
-  void ConsoleOutput(std::string_view) override {}
-  std::optional<uint8_t> WaitKey() override { return std::nullopt; }
-};
 
 // The channel volume whose card volume the register holds (the player writes only those).
 int ChannelVolume(uint16_t reg) {
@@ -79,14 +72,12 @@ void ListenAlone(SongTrace& trace, const std::vector<std::array<host::gf1::Voice
 }
 
 SongTrace Trace(const std::vector<char>& song, double seconds) {
-  std::string dir = (std::filesystem::temp_directory_path() / "zorva-compare-XXXXXX").string();
-  if (!mkdtemp(dir.data())) std::abort();
-  std::ofstream(std::filesystem::path(dir) / datafile::kName, std::ios::binary)
-      .write(song.data(), std::streamsize(song.size()));
+  const host::SongFolder folder(song.data(), song.size(), "zorva-compare");
+  if (!folder.made()) std::abort();
 
   host::MachineConfig config;
-  config.dosDirectory = dir;
-  QuietHost quiet;
+  config.dosDirectory = folder.path();
+  host::QuietHost quiet;
   host::Machine machine(config, quiet);
   machine.vga().SetFrameSink(nullptr);
   auto card = host::AttachGf1(machine, {});
@@ -156,7 +147,6 @@ SongTrace Trace(const std::vector<char>& song, double seconds) {
   for (size_t t = 0; t < trace.ticks.size(); ++t) {
     trace.ticks[t].at = double(times[t] - times[0]) / double(host::kSecond);
   }
-  std::filesystem::remove_all(dir);
   return trace;
 }
 

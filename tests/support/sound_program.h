@@ -1,5 +1,4 @@
-// What the program does before the sound system runs, for tests that call into it directly: the
-// entry's memory shrink, the menu's answers and the open data file.
+// The program's steps before the sound system runs, for tests that call into it directly.
 #pragma once
 
 #include "platform/hw.h"
@@ -14,13 +13,7 @@
 
 namespace testing_support {
 
-inline void PrepareSound(uint16_t port = 0x240, uint16_t irq = 5) {
-  hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
-  Driver.SoundEnabled = 1;
-  Driver.GusPort = port;
-  Driver.GusIrq = irq;
-  hw::DosOpenRead(datafile::kName, &DataFile);
-}
+using ::PrepareSound;
 
 // SoundStart without the interrupt: the card reset for the song, the song loaded, the timer's
 // count loaded but the timer not started, and the pans set, so that a test can run the player's

@@ -1,44 +1,30 @@
 #include "tools/song/review/card_render.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <optional>
 
 #include "platform/host/gf1_attach.h"
 #include "platform/host/machine.h"
+#include "platform/host/song_folder.h"
 #include "platform/hw.h"
 #include "services/data_file.h"
 #include "services/shared_constants.h"
 #include "sound/gus.h"
 #include "sound/shared_state.h"
+#include "sound/song_on_card.h"
 
 namespace review {
-namespace {
-
-class QuietHost : public host::MachineHost {
- public:
-  void ConsoleOutput(std::string_view) override {}
-  std::optional<uint8_t> WaitKey() override { return std::nullopt; }
-};
-
-}  // namespace
 
 CardRender RenderOnCard(const std::vector<uint8_t>& module, double seconds) {
   CardRender out;
-  std::string dir = (std::filesystem::temp_directory_path() / "zorva-song-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
+  const host::SongFolder folder(module.data(), module.size(), "zorva-song");
+  if (!folder.made()) {
     out.error = "no temporary directory";
     return out;
   }
-  std::ofstream(std::filesystem::path(dir) / "zorva.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(module.data()), std::streamsize(module.size()));
   {
     host::MachineConfig config;
-    config.dosDirectory = dir;
-    QuietHost quiet;
+    config.dosDirectory = folder.path();
+    host::QuietHost quiet;
     host::Machine machine(config, quiet);
     std::unique_ptr<host::Gf1> card = host::AttachGf1(machine, {});
     card->SetAudioSink([&out](const int16_t* frames, size_t count, double rate) {
@@ -47,11 +33,7 @@ CardRender RenderOnCard(const std::vector<uint8_t>& module, double seconds) {
     });
     const host::Time end = static_cast<host::Time>(seconds * host::kSecond);
     machine.Run([&] {
-      hw::DosResize(hw::ProgramSegmentPrefix().segment, program::kParagraphs);
-      Driver.SoundEnabled = 1;
-      Driver.GusPort = 0x240;
-      Driver.GusIrq = 5;
-      hw::DosOpenRead(datafile::kName, &DataFile);
+      PrepareSound();
       if (!SoundStart()) {
         out.error = "the song did not load";
         return;
@@ -76,7 +58,6 @@ CardRender RenderOnCard(const std::vector<uint8_t>& module, double seconds) {
     });
     card->Flush();
   }
-  std::filesystem::remove_all(dir);
   return out;
 }
 
