@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/libav.h"
+#include "services/shared_constants.h"
 
 namespace app {
 
@@ -15,7 +16,7 @@ namespace {
 // fifteen encoding H.264), from kPictureBudget to kPictureBudgetMost.
 constexpr size_t kPictureBudget = 96u << 20;
 constexpr size_t kPictureBudgetMost = 384u << 20;
-constexpr size_t kShowPictureBytes = sizeof(host::Frame) + 320 * 400;
+constexpr size_t kShowPictureBytes = sizeof(host::Frame) + size_t(kScreenWidth) * kScreenHeight;
 // Packets done but not yet in the file.
 constexpr size_t kPacketBudget = 64u << 20;
 
